@@ -1,0 +1,55 @@
+#include "app/Vexlo.h"
+
+#include <GL/freeglut.h>
+
+namespace {
+
+constexpr int windowWidth = 1024;
+constexpr int windowHeight = 768;
+constexpr int windowX = 288;
+constexpr int windowY = 141;
+constexpr const char* windowTitle = "Plovin v0.3";
+
+} // namespace
+
+// Constructed before main, so the models are loaded and reported before the
+// window exists.
+Vexlo app;
+
+void draw() {
+    app.draw();
+}
+
+void reshape(int width, int height) {
+    app.reshape(width, height);
+}
+
+void keyboard(unsigned char key, int x, int y) {
+    app.keyboard(key, x, y);
+}
+
+void mouseMotion(int x, int y) {
+    app.mouseMotion(x, y);
+}
+
+void idle() {
+    app.main();
+}
+
+int main(int argc, char** argv) {
+    glutInit(&argc, argv);
+    // RGBA, single-buffered, with a depth buffer.
+    glutInitDisplayMode(GLUT_DEPTH);
+    // Set after glutInit, so these win over -geometry on the command line.
+    glutInitWindowSize(windowWidth, windowHeight);
+    glutInitWindowPosition(windowX, windowY);
+    glutCreateWindow(windowTitle);
+    app.init();
+    glutDisplayFunc(draw);
+    glutReshapeFunc(reshape);
+    glutKeyboardFunc(keyboard);
+    glutPassiveMotionFunc(mouseMotion);
+    glutIdleFunc(idle);
+    glutMainLoop();
+    return 0;
+}

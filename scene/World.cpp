@@ -1,0 +1,3 @@
+#include "scene/World.h"
+
+void World::draw() {}
