@@ -1,7 +1,28 @@
 #pragma once
 
-// The fixed content of the scene, drawn every frame after the floor.
+#include "model/Object.h"
+
+// The fixed content of the scene: three models, loaded once when the world is
+// built and drawn every frame at fixed places and attitudes.
 class World {
 public:
-    void draw();
+    static constexpr const char* spinModelName = "HR_spin";
+    static constexpr const char* sphereModelName = "HR_sphere";
+    static constexpr const char* torusModelName = "HR_torus";
+
+    Object spin;
+    Object sphere;
+    Object torus;
+
+    // Loads the three models in member order; each load prints its report.
+    World();
+
+    // Draws each model at its placement, starting every placement from the
+    // model-view matrix in force when called (the camera transform).
+    void draw() const;
+
+private:
+    void drawSpin() const;
+    void drawSphere() const;
+    void drawTorus() const;
 };
