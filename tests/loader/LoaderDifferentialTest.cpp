@@ -1,0 +1,304 @@
+// The fast ObjReader against the plain fgets + sscanf reader: every case must
+// give the same report lines and the same record, byte for byte.
+#include "ReaderComparison.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace std::string_literals;
+
+namespace {
+
+constexpr std::size_t pieceLength = 254;
+
+struct Case {
+    const char* name;
+    std::string content;
+};
+
+void expectIdentical(const std::vector<Case>& cases) {
+    ReaderComparison comparison;
+    for (const Case& c : cases) {
+        EXPECT_EQ(comparison.compareBytes(c.content), "") << "case: " << c.name;
+    }
+}
+
+// Puts `text` so that it starts at column `column` of a line begun by `lead`.
+std::string placedAt(const std::string& lead, std::size_t column, const std::string& text) {
+    return lead + std::string(column - lead.size(), ' ') + text;
+}
+
+// Numbers in every form sscanf accepts or half-accepts, in vertex and normal
+// lines, in both face patterns.
+TEST(LoaderDifferential, NumberFormsInVerticesAndNormals) {
+    const std::vector<std::string> numbers = {
+        "0",
+        "-0",
+        "1",
+        "-1",
+        "0.5",
+        ".5",
+        "-.5",
+        "5.",
+        ".",
+        "-",
+        "+1",
+        "+.5",
+        "1e5",
+        "1E5",
+        "1e+5",
+        "1e-5",
+        "1e",
+        "1e+",
+        "1e-",
+        "1.5e",
+        "1ex",
+        "1.5.3",
+        "1e5.3",
+        "1e5e5",
+        "inf",
+        "-inf",
+        "INF",
+        "infinity",
+        "nan",
+        "-nan",
+        "NaN",
+        "nan(12)",
+        "0x1p3",
+        "0x",
+        "0x1.8",
+        "0X1P-2",
+        "3.4028235e38",
+        "3.4028236e38",
+        "1e39",
+        "-1e39",
+        "1e-38",
+        "1e-40",
+        "1.4e-45",
+        "1e-46",
+        "1e-50",
+        "0.1",
+        "0.30000001",
+        "123456789012345678901234567890",
+        "0.000000000000000000000000000000001",
+        "1.00000005960464477539062500000000000000000000000000001",
+        "16777217",
+        "-16777217",
+        "9999999",
+        "0.3333333333",
+        "2.5e-3",
+        "1,5",
+        "1_0",
+        "a",
+        "x1",
+        "e5",
+        "1-2",
+    };
+    std::vector<Case> cases;
+    for (const std::string& n : numbers) {
+        cases.push_back({"vertex x", "v " + n + " 2 3\n"});
+        cases.push_back({"vertex z", "v 1 2 " + n + "\n"});
+        cases.push_back({"vertex z at end of file", "v 1 2 " + n});
+        cases.push_back({"normal y", "vn 1 " + n + " 3\r\n"});
+        cases.push_back({"glued", "v " + n + n + " 1 " + n + "\n"});
+    }
+    expectIdentical(cases);
+}
+
+TEST(LoaderDifferential, WhitespaceAndLineShapes) {
+    expectIdentical({
+        {"tab after v", "v\t1 2 3\n"},
+        {"tabs between", "v 1\t2\t\t3\n"},
+        {"indented", " v 1 2 3\n f 1//1 2//2 3//3\n"},
+        {"vertical tab", "v 1\v2 3\nvn\v1 2 3\n"},
+        {"form feed", "v 1\f2 3\n"},
+        {"carriage returns inside", "v 1\r2\r3\r\n"},
+        {"many spaces", "v      1       2        3\n"},
+        {"no spaces", "v1 2 3\nvn1 2 3\n"},
+        {"short vertex", "v 1 2\nv 1\nv\nv \nvn\nvn 1\n"},
+        {"extra values", "v 1 2 3 4 5 6\nvn 1 2 3 4\n"},
+        {"vertex then comment", "v 1 2 3#c\nv 1 2 3 #c\n"},
+        {"NUL inside numbers", "v 1\0 2 3\nv 1.5\0e3 2 3\nvn 1 2\0 3\n"s},
+        {"NUL in prefix", "v\0 1 2 3\nf\0 1//1\n\0v 1 2 3\n"s},
+        {"NUL after prefix", "v \0001 2 3\nvn\0 1 2 3\n"s},
+        {"bytes above 127", "v 1\xA0 2 3\nv \xFF\xFE 1\n"},
+        {"CRLF", "v 1 2 3\r\nvn 0 1 0\r\nf 1//1 1//1 1//1\r\n"},
+        {"lone CR", "\r"},
+        {"empty lines", "\n\n\nv 1 2 3\n\n"},
+        {"single v", "v"},
+        {"single f", "f"},
+        {"v space only", "v "},
+        {"empty file", ""},
+    });
+}
+
+TEST(LoaderDifferential, FacesWithoutTexCoords) {
+    const std::vector<std::string> faces = {
+        "1//1 2//2 3//3",
+        "1//1 2//2 3//3 4//4",
+        "1//1 2//2 3//3 4//4 5//5",
+        "1 2 3",
+        "1/2 3/4 5/6",
+        "1/2/3 4/5/6 7/8/9",
+        "1// 2",
+        "1 //2",
+        "1//2 3//4\t5//6",
+        "1//23//4",
+        "-1//-1 -2//-2",
+        "+1//+1 2//2 3//3",
+        "01//02 003//004",
+        "123456789//1",
+        "1234567890//1",
+        "2147483647//2147483647",
+        "2147483648//1",
+        "-2147483648//1",
+        "-2147483649//1",
+        "99999999999999999999//1",
+        "1//1 2//2 3//3\r",
+        "a//1",
+        "1//b",
+        "-//1",
+        "1///1",
+        "",
+        " ",
+        "1//1  2//2   3//3",
+        "1//1 2//2 3//3 ",
+        "0x10//1",
+        "1.5//2",
+        "1e3//1",
+        "1//1\v2//2 3//3",
+    };
+    std::vector<Case> cases;
+    for (const std::string& f : faces) {
+        cases.push_back({"face", "v 0 0 0\nvn 0 0 1\nf " + f + "\n"});
+        cases.push_back({"face at end of file", "vn 0 0 1\nf " + f});
+        cases.push_back({"face with tab", "f\t" + f + "\n"});
+    }
+    expectIdentical(cases);
+}
+
+TEST(LoaderDifferential, FacesWithTexCoords) {
+    const std::vector<std::string> faces = {
+        "1/1/1 2/2/2 3/3/3",
+        "1/1/1 2/2/2 3/3/3 4/4/4",
+        "1/1/1 2/2/2 3/3/3 4/4/4 5/5/5",
+        "1//1 2//2 3//3",
+        "1 2 3",
+        "1/1 2/2 3/3",
+        "1/ 1/ 1 2/2/2",
+        "1/1/1/1 2/2/2",
+        "-1/-1/-1 -2/-2/-2 -3/-3/-3",
+        "+1/1/1",
+        "1/+1/1",
+        "1/1/1234567890",
+        "1/1/1\r",
+        "1/1/12/2/2",
+        "1/1/1\t2/2/2\t3/3/3",
+    };
+    std::vector<Case> cases;
+    for (const std::string& f : faces) {
+        cases.push_back({"face after vt", "vt 0 0\nf " + f + "\n"});
+        cases.push_back({"face before vt", "f " + f + "\nvt 0 0\n"});
+    }
+    expectIdentical(cases);
+}
+
+// Lines longer than a piece: the rest is a line of its own, classified by
+// its own first characters, and a number cut by the boundary is cut in two.
+TEST(LoaderDifferential, PieceBoundaries) {
+    std::vector<Case> cases;
+    for (std::size_t column = pieceLength - 6; column <= pieceLength + 2; ++column) {
+        cases.push_back({"number across the boundary", placedAt("v 1 2", column, "123.456 7\n")});
+        cases.push_back({"exponent across the boundary", placedAt("vn 1", column, "1.5e12 3\n")});
+        cases.push_back({"face across the boundary", placedAt("f 1//1", column, "12//34 5//6\n")});
+        cases.push_back({"statement after a long comment", placedAt("#", column, "v 1 2 3\n")});
+        cases.push_back(
+            {"face after a long comment", placedAt("#", column, "f 1/1/1 2/2/2 3/3/3\nvt 1 1\n")});
+        cases.push_back({"CRLF across the boundary", placedAt("#", column, "\r\nv 1 2 3\r\n")});
+    }
+    cases.push_back({"exactly one piece", std::string(pieceLength, 'x') + "\nv 1 2 3\n"});
+    cases.push_back({"one piece without newline", "v 1 2" + std::string(pieceLength - 5, '0')});
+    cases.push_back({"piece ending in v", std::string(pieceLength - 1, ' ') + "v 1 2 3\n"});
+    expectIdentical(cases);
+}
+
+TEST(LoaderDifferential, CarriageReturnOnlyFileIsOneLongLine) {
+    std::string crOnly;
+    for (int i = 0; i < 2000; ++i) {
+        crOnly += "v " + std::to_string(i) + ".25 1 2\rvn 0 1 0\rf 1//1 2//2 3//3\r";
+    }
+    expectIdentical({{"CR-only lines", crOnly}, {"CR-only, one line", std::string(5000, '\r')}});
+}
+
+TEST(LoaderDifferential, MissingFileAndDirectory) {
+    ReaderComparison comparison;
+    EXPECT_EQ(comparison.compareFile("/nonexistent/plovin/model.obj"), "");
+    EXPECT_EQ(comparison.compareFile(std::filesystem::temp_directory_path().c_str()), "");
+}
+
+// Large files mixing every kind of line, so that lines and numbers fall on
+// every position of the reader's blocks.
+TEST(LoaderDifferential, GeneratedMixedFiles) {
+    const std::vector<std::string> lines = {
+        "v 1.5 -2.25 3e2\n",
+        "vn 0 1 0\n",
+        "vt 0.5 0.5\n",
+        "f 1//1 2//2 3//3\n",
+        "f 1/1/1 2/2/2 3/3/3 4/4/4\n",
+        "# comment\n",
+        "v 1 2 3\r\n",
+        "f 1 2 3\n",
+        "v +1 nan 0x1p2\n",
+        "vn 1e 2 3\n",
+        "g group\n",
+        "\n",
+        "s off\n",
+        "f 1234567890//1 2//2\n",
+        "v 0.1234567 -123.456789 1e-7\n",
+        "v 1\0 2\n"s,
+        "f 7//7 8//8 9//9 10//10\r\n",
+    };
+    std::mt19937 random(12345);
+    ReaderComparison comparison;
+    for (int file = 0; file < 6; ++file) {
+        std::string content;
+        while (content.size() < 600000) {
+            const std::size_t pick = random() % (lines.size() + 2);
+            if (pick < lines.size()) {
+                content += lines[pick];
+            } else {
+                // A long line, so that piece boundaries drift against blocks.
+                content += "v " + std::string(random() % 700, ' ') + "1.75 2 3\n";
+            }
+        }
+        if (file % 2 == 1) {
+            content.pop_back(); // no final newline
+        }
+        EXPECT_EQ(comparison.compareBytes(content), "") << "file " << file;
+    }
+}
+
+// Inputs the fuzzer once found troublesome, kept so they stay fixed.
+TEST(LoaderDifferential, KeptFuzzerFindingsAndSeeds) {
+    ReaderComparison comparison;
+    for (const char* directory : {PLOVIN_FUZZ_CRASH_DIR, PLOVIN_FUZZ_SEED_DIR}) {
+        for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+            if (!entry.is_regular_file() || entry.path().filename().string()[0] == '.') {
+                continue;
+            }
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::ostringstream content;
+            content << in.rdbuf();
+            EXPECT_EQ(comparison.compareBytes(content.str()), "") << entry.path();
+        }
+    }
+}
+
+} // namespace
