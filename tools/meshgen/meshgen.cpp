@@ -16,12 +16,12 @@ constexpr double pi = 3.14159265358979323846;
 
 // Spinning top: a rounded body on a point, with a stem and a rounded knob.
 // It rests on its tip, which is the model's origin.
-constexpr double topBodyRadius = 5.0;
-constexpr double topBodyHeight = 6.0;
+constexpr double topBodyRadius = 6.5;
+constexpr double topBodyHeight = 7.5;
 constexpr double topBodyRoundness = 0.8; // below 1 flattens the shoulders
 constexpr int topBodySteps = 18;
-constexpr double topStemRadius = 0.8;
-constexpr double topStemHeight = 4.0;
+constexpr double topStemRadius = 1.0;
+constexpr double topStemHeight = 5.0;
 constexpr int topStemSteps = 3;
 constexpr int topKnobSteps = 4;
 constexpr int topSlices = 32;
