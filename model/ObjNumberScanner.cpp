@@ -1,0 +1,46 @@
+#include "model/ObjNumberScanner.h"
+
+#include <charconv>
+#include <system_error>
+
+namespace {
+// Large enough to push any float to zero or infinity; reading stops growing
+// the exponent there so that it cannot overflow.
+constexpr int exponentCap = 100000;
+} // namespace
+
+ObjNumberScanner::Result ObjNumberScanner::readExponent(int& exponent) {
+    ++position; // the 'e'
+    bool negative = false;
+    if (position != end && (*position == '+' || *position == '-')) {
+        negative = *position == '-';
+        ++position;
+    }
+    if (position == end || !isDigit(*position)) {
+        // glibc's scanf takes the 'e' (and sign) into the number even
+        // without digits after it; leave that to sscanf itself.
+        return Result::Unsure;
+    }
+    int magnitude = 0;
+    while (position != end && isDigit(*position)) {
+        if (magnitude < exponentCap) {
+            magnitude = magnitude * 10 + digitValue(*position);
+        }
+        ++position;
+    }
+    exponent = negative ? -magnitude : magnitude;
+    return Result::Stored;
+}
+
+// Numbers beyond the exact fast path: from_chars rounds plain decimal forms
+// exactly as strtof does. Out-of-range values, where strtof and from_chars
+// part ways, go to sscanf.
+ObjNumberScanner::Result ObjNumberScanner::convertLongFloat(const char* start, float& value) {
+    float converted = 0.0f;
+    const std::from_chars_result result = std::from_chars(start, position, converted);
+    if (result.ec != std::errc() || result.ptr != position) {
+        return Result::Unsure;
+    }
+    value = converted;
+    return Result::Stored;
+}

@@ -1,0 +1,160 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+// Reads one %d or %f conversion the way glibc's sscanf does in the C locale,
+// for the plain forms that make up nearly every OBJ file: optional '-',
+// decimal digits, optional fraction and exponent, separated by spaces, tabs,
+// '\r' or '\n'. Anything it cannot vouch for (a '+', inf, nan, hex, an
+// exponent without digits, too many digits for an int, a number that
+// runs into another character, '\v', '\f', a NUL byte, a value out of range)
+// is reported as Unsure, and the caller hands the whole piece to sscanf.
+class ObjNumberScanner {
+public:
+    enum class Result {
+        Stored,  // the value was converted and stored
+        Stopped, // sscanf would stop here without storing: end of input or no number
+        Unsure,  // leave this piece to sscanf
+    };
+
+    ObjNumberScanner(const char* begin, const char* stop) : position(begin), end(stop) {}
+
+    Result readFloat(float& value) {
+        const Result space = skipSpace();
+        if (space != Result::Stored) {
+            return space;
+        }
+        const char* const start = position;
+        const bool negative = *position == '-';
+        position += negative;
+        std::uint64_t mantissa = 0;
+        int digits = 0;
+        int fractionDigits = 0;
+        while (position != end && isDigit(*position)) {
+            mantissa = mantissa * 10 + digitValue(*position++);
+            ++digits;
+        }
+        if (position != end && *position == '.') {
+            ++position;
+            while (position != end && isDigit(*position)) {
+                mantissa = mantissa * 10 + digitValue(*position++);
+                ++digits;
+                ++fractionDigits;
+            }
+        }
+        if (digits == 0) {
+            return Result::Unsure;
+        }
+        int exponent = 0;
+        if (position != end && (*position == 'e' || *position == 'E')) {
+            const Result read = readExponent(exponent);
+            if (read != Result::Stored) {
+                return read;
+            }
+        }
+        if (position != end && !isPlainSpace(*position)) {
+            return Result::Unsure;
+        }
+        exponent -= fractionDigits;
+        if (digits <= maxExactDigits && mantissa <= maxExactMantissa &&
+            exponent >= -maxExactPower && exponent <= maxExactPower) {
+            // Mantissa and power of ten are exact doubles, so one division
+            // or multiplication gives the correctly rounded double. Rounding
+            // that double to float gives the correctly rounded float unless
+            // it lies exactly halfway between two floats (or is subnormal as
+            // a float); those rare cases take the exact path below.
+            const double exact = static_cast<double>(mantissa);
+            const double magnitude =
+                exponent < 0 ? exact / powersOfTen[-exponent] : exact * powersOfTen[exponent];
+            if (roundsToFloatExactly(magnitude)) {
+                const float rounded = static_cast<float>(magnitude);
+                value = negative ? -rounded : rounded;
+                return Result::Stored;
+            }
+        }
+        return convertLongFloat(start, value);
+    }
+
+    Result readInt(std::int32_t& value) {
+        const Result space = skipSpace();
+        if (space != Result::Stored) {
+            return space;
+        }
+        const bool negative = *position == '-';
+        position += negative;
+        std::int32_t magnitude = 0;
+        int digits = 0;
+        while (position != end && isDigit(*position)) {
+            if (++digits > maxIntDigits) {
+                return Result::Unsure;
+            }
+            magnitude = magnitude * 10 + digitValue(*position++);
+        }
+        if (digits == 0) {
+            // A lone '-', a '+' and a NUL are sscanf's business; any other
+            // character simply ends the conversion without storing.
+            const bool plainStop = !negative && *position != '+' && *position != '\0';
+            return plainStop ? Result::Stopped : Result::Unsure;
+        }
+        value = negative ? -magnitude : magnitude;
+        return Result::Stored;
+    }
+
+    // A literal character of the format: matches it or stops the scan.
+    Result expect(char literal) {
+        if (position != end && *position == literal) {
+            ++position;
+            return Result::Stored;
+        }
+        return position != end && *position == '\0' ? Result::Unsure : Result::Stopped;
+    }
+
+private:
+    static constexpr int maxIntDigits = 9;                        // always fits an int32
+    static constexpr int maxExactDigits = 19;                     // no uint64 overflow
+    static constexpr std::uint64_t maxExactMantissa = 1ull << 53; // exact as a double
+    static constexpr int maxExactPower = 22;                      // 10^22 is an exact double
+    static constexpr double powersOfTen[maxExactPower + 1] = {
+        1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+    static bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+    static int digitValue(char c) { return c - '0'; }
+    static bool isPlainSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+    // Skips the white space a conversion skips. Stored means a character
+    // follows; Stopped means the input ended.
+    Result skipSpace() {
+        while (position != end && isPlainSpace(*position)) {
+            ++position;
+        }
+        if (position == end) {
+            return Result::Stopped;
+        }
+        return *position == '\v' || *position == '\f' ? Result::Unsure : Result::Stored;
+    }
+
+    // True when rounding this double to float cannot differ from rounding
+    // the decimal it came from: the double is not a float halfway point and
+    // not in the float's subnormal range.
+    static bool roundsToFloatExactly(double magnitude) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &magnitude, sizeof bits);
+        const std::uint64_t belowFloat = bits & lowBitsMask;
+        const bool halfway = belowFloat == halfwayBits;
+        const bool subnormal = magnitude < smallestNormalFloat && magnitude != 0.0;
+        return !halfway && !subnormal;
+    }
+
+    // A double keeps 29 more mantissa bits than a float.
+    static constexpr std::uint64_t lowBitsMask = (1ull << 29) - 1;
+    static constexpr std::uint64_t halfwayBits = 1ull << 28;
+    static constexpr double smallestNormalFloat = 1.17549435082228750797e-38;
+
+    Result readExponent(int& exponent);
+    Result convertLongFloat(const char* start, float& value);
+
+    const char* position;
+    const char* end;
+};

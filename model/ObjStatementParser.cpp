@@ -1,0 +1,101 @@
+#include "model/ObjStatementParser.h"
+
+#include "model/ObjNumberScanner.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+using Result = ObjNumberScanner::Result;
+
+constexpr int faceCorners = 4;
+
+// The piece as fgets leaves it in its buffer: a C string, cut at its first
+// NUL byte when it has one.
+struct PieceString {
+    char text[ObjStatementParser::pieceBufferSize];
+
+    PieceString(const char* begin, const char* end) {
+        const auto length = static_cast<std::size_t>(end - begin);
+        std::memcpy(text, begin, length);
+        text[length] = '\0';
+    }
+};
+
+void scanVector(const char* begin, const char* end, int prefixLength, ObjVector& vector) {
+    const PieceString piece(begin, end);
+    vector = ObjVector{};
+    if (prefixLength == 1) {
+        std::sscanf(piece.text, "v %f %f %f", &vector.x, &vector.y, &vector.z);
+    } else {
+        std::sscanf(piece.text, "vn %f %f %f", &vector.x, &vector.y, &vector.z);
+    }
+}
+
+void scanFace(const char* begin, const char* end, bool withTexCoords, ObjFace& face) {
+    const PieceString piece(begin, end);
+    face = ObjFace{};
+    int* v = face.vertex;
+    int* n = face.normal;
+    if (withTexCoords) {
+        int* t = face.texCoord;
+        std::sscanf(piece.text, "f %d/%d/%d %d/%d/%d %d/%d/%d %d/%d/%d", &v[0], &t[0], &n[0], &v[1],
+                    &t[1], &n[1], &v[2], &t[2], &n[2], &v[3], &t[3], &n[3]);
+    } else {
+        std::sscanf(piece.text, "f %d//%d %d//%d %d//%d %d//%d", &v[0], &n[0], &v[1], &n[1], &v[2],
+                    &n[2], &v[3], &n[3]);
+    }
+}
+
+// One corner, "%d/%d/%d" or "%d//%d"; the space before it in the format
+// matches what the %d skips anyway.
+Result readCorner(ObjNumberScanner& scanner, bool withTexCoords, ObjFace& face, int corner) {
+    Result result = scanner.readInt(face.vertex[corner]);
+    if (result == Result::Stored) {
+        result = scanner.expect('/');
+    }
+    if (result == Result::Stored) {
+        result = withTexCoords ? scanner.readInt(face.texCoord[corner]) : Result::Stored;
+    }
+    if (result == Result::Stored) {
+        result = scanner.expect('/');
+    }
+    if (result == Result::Stored) {
+        result = scanner.readInt(face.normal[corner]);
+    }
+    return result;
+}
+
+} // namespace
+
+void ObjStatementParser::readVector(const char* begin, const char* end, int prefixLength,
+                                    ObjVector& target) {
+    ObjVector vector{};
+    ObjNumberScanner scanner(begin + prefixLength, end);
+    Result result = scanner.readFloat(vector.x);
+    if (result == Result::Stored) {
+        result = scanner.readFloat(vector.y);
+    }
+    if (result == Result::Stored) {
+        result = scanner.readFloat(vector.z);
+    }
+    if (result == Result::Unsure) {
+        scanVector(begin, end, prefixLength, vector);
+    }
+    target = vector;
+}
+
+void ObjStatementParser::readFace(const char* begin, const char* end, bool withTexCoords,
+                                  ObjFace& target) {
+    ObjFace face{};
+    ObjNumberScanner scanner(begin + 1, end);
+    Result result = Result::Stored;
+    for (int corner = 0; corner < faceCorners && result == Result::Stored; ++corner) {
+        result = readCorner(scanner, withTexCoords, face, corner);
+    }
+    if (result == Result::Unsure) {
+        scanFace(begin, end, withTexCoords, face);
+    }
+    target = face;
+}

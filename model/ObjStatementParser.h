@@ -1,0 +1,20 @@
+#pragma once
+
+#include "model/ObjFace.h"
+#include "model/ObjVector.h"
+
+// Fills one record from one piece of an OBJ file with exactly the values
+// sscanf would store for "v %f %f %f", "vn %f %f %f" or the face patterns:
+// a plain piece is converted directly, anything unusual is handed to sscanf
+// itself. The whole record is written: fields the piece does not supply are
+// zero, as in value-initialised arrays.
+class ObjStatementParser {
+public:
+    static constexpr int pieceBufferSize = 255;
+
+    // The piece starts with "v " (prefixLength 1) or "vn" (prefixLength 2).
+    static void readVector(const char* begin, const char* end, int prefixLength, ObjVector& vector);
+    // The piece starts with "f ". With texture coordinates in the file every
+    // corner is v/t/n, otherwise v//n.
+    static void readFace(const char* begin, const char* end, bool withTexCoords, ObjFace& face);
+};
