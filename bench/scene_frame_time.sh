@@ -14,7 +14,6 @@ clock="$build/tools/libplovin_frameclock.so"
 [[ -f $clock ]] || { echo "build the plovin_frameclock target first ($clock)" >&2; exit 1; }
 
 source "$root/scripts/scene-view.sh"
-trap scene_view_stop EXIT
 cd "$root"
 
 result=$(mktemp)

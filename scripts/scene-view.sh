@@ -2,7 +2,9 @@
 # run plovin on a private Xvfb and bring the walker to a view of the whole
 # scene. Source it from bash; it defines functions and variables only.
 #
-#   scene_view_start <plovin binary> <log file>   starts Xvfb and plovin (cwd must hold Data/Models)
+#   scene_view_start <plovin binary> <log file> [NAME=value...]
+#                                                  starts Xvfb and plovin, with those variables
+#                                                  in its environment (cwd must hold Data/Models)
 #   scene_view_overview                            turns and walks back until all three models show
 #   scene_view_capture <png>                       saves the window's pixels
 #   scene_view_stop                                ends plovin and Xvfb
@@ -41,6 +43,7 @@ scene_view_wait_for() {
 
 scene_view_start() {
     local plovin=$1 log=$2
+    shift 2
     scene_view_tmp=$(mktemp -d)
     local display_file="$scene_view_tmp/display"
     Xvfb -displayfd 3 -screen 0 "$SCENE_VIEW_SCREEN" -nolisten tcp \
@@ -48,7 +51,7 @@ scene_view_start() {
     scene_view_xvfb_pid=$!
     scene_view_wait_for test -s "$display_file" || scene_view_fail "Xvfb did not start" || return 1
     export DISPLAY=":$(head -n1 "$display_file")"
-    "$plovin" >"$log" 2>&1 &
+    env "$@" "$plovin" >"$log" 2>&1 &
     scene_view_plovin_pid=$!
     scene_view_wait_for scene_view_find_window || scene_view_fail "no plovin window" || return 1
     # The first pointer event only sets where the pointer was; it turns nothing.
@@ -98,11 +101,18 @@ scene_view_overview() {
 }
 
 scene_view_stop() {
-    [[ -n $scene_view_plovin_pid ]] && kill "$scene_view_plovin_pid" 2>/dev/null &&
-        wait "$scene_view_plovin_pid" 2>/dev/null
-    [[ -n $scene_view_xvfb_pid ]] && kill "$scene_view_xvfb_pid" 2>/dev/null &&
-        wait "$scene_view_xvfb_pid" 2>/dev/null
-    [[ -n $scene_view_tmp ]] && rm -rf "$scene_view_tmp"
+    # Each step tolerates failure: this also runs from EXIT traps under set -e.
+    if [[ -n $scene_view_plovin_pid ]]; then
+        kill "$scene_view_plovin_pid" 2>/dev/null || true
+        wait "$scene_view_plovin_pid" 2>/dev/null || true
+    fi
+    if [[ -n $scene_view_xvfb_pid ]]; then
+        kill "$scene_view_xvfb_pid" 2>/dev/null || true
+        wait "$scene_view_xvfb_pid" 2>/dev/null || true
+    fi
+    if [[ -n $scene_view_tmp ]]; then
+        rm -rf "$scene_view_tmp"
+    fi
     scene_view_plovin_pid=""
     scene_view_xvfb_pid=""
     scene_view_tmp=""
