@@ -3,15 +3,22 @@
 #include "model/ObjPieceScanner.h"
 #include "model/ObjStatementParser.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <new>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
 constexpr std::uintptr_t hugePageSize = 2 * 1024 * 1024;
+constexpr std::size_t newlineSearchChunk = 4096;
 
 // A piece's first two characters decide what it is, as StrEqual(piece, "v ",
 // 2) and its siblings decide it for an fgets buffer. A one-character piece
@@ -50,11 +57,101 @@ struct StatementCounts {
         constexpr std::int64_t limit = std::numeric_limits<std::int32_t>::max();
         return vertices <= limit && faces <= limit && normals <= limit && texCoords <= limit;
     }
+    void add(const StatementCounts& other) {
+        vertices += other.vertices;
+        faces += other.faces;
+        normals += other.normals;
+        texCoords += other.texCoords;
+    }
 };
 
-StatementCounts countStatements(std::FILE* file) {
+// The file as the passes see it: the ranges it is cut into, and how to read
+// them. Pipes and other unseekable files are one range read front to back.
+struct FileLayout {
+    int descriptor = -1;
+    bool positional = false;
+    std::vector<ObjPieceScanner::Range> ranges;
+};
+
+// Finds the first byte after a '\n' at or after `from`, or -1 if there is
+// none before `limit`.
+std::int64_t nextLineStart(int descriptor, std::int64_t from, std::int64_t limit) {
+    char chunk[newlineSearchChunk];
+    while (from < limit) {
+        const ssize_t got = pread(descriptor, chunk, sizeof chunk, from);
+        if (got <= 0) {
+            return -1;
+        }
+        if (const void* newline = std::memchr(chunk, '\n', static_cast<std::size_t>(got))) {
+            return from + (static_cast<const char*>(newline) - chunk) + 1;
+        }
+        from += got;
+    }
+    return -1;
+}
+
+// Cuts a regular file just after newlines into ranges of about rangeSize
+// bytes. The last range runs to the end of the file, wherever that is when it
+// is read, as fgets would.
+FileLayout layOut(int descriptor, const ObjReader::Tuning& tuning) {
+    FileLayout layout;
+    layout.descriptor = descriptor;
+    struct stat status {};
+    layout.positional = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+    const std::int64_t size = layout.positional ? status.st_size : 0;
+    const std::int64_t rangeSize = std::max<std::int64_t>(1, tuning.rangeSize);
+    std::int64_t begin = 0;
+    while (size - begin > rangeSize) {
+        const std::int64_t cut = nextLineStart(descriptor, begin + rangeSize, size);
+        if (cut < 0 || cut >= size) {
+            break;
+        }
+        layout.ranges.push_back({begin, cut});
+        begin = cut;
+    }
+    layout.ranges.push_back({begin, ObjPieceScanner::untilEndOfFile});
+    return layout;
+}
+
+unsigned threadCount(const ObjReader::Tuning& tuning, std::size_t rangeCount) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned limit = tuning.maxThreads > 0 ? tuning.maxThreads : cores;
+    return static_cast<unsigned>(std::min<std::size_t>(limit, rangeCount));
+}
+
+// Runs work(i) once for every range i: this thread and up to threads - 1
+// helpers take the next undone range until none is left, so a core slowed
+// by other work simply takes fewer. Where no helper can be started this
+// thread does all the work, so a starved process still loads its model.
+template <typename Work>
+void forEachRange(std::size_t rangeCount, unsigned threads, const Work& work) {
+    std::atomic<std::size_t> next{0};
+    const auto takeRanges = [&next, rangeCount, &work] {
+        for (std::size_t i = next++; i < rangeCount; i = next++) {
+            work(i);
+        }
+    };
+    std::vector<std::thread> helpers;
+    try {
+        helpers.reserve(threads);
+        for (unsigned t = 1; t < threads; ++t) {
+            helpers.emplace_back(takeRanges);
+        }
+    } catch (const std::exception&) {
+        // Fewer helpers, or none: the ranges are shared among those running.
+    }
+    takeRanges();
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
+}
+
+StatementCounts countRange(const FileLayout& layout, std::size_t range,
+                           const ObjReader::Tuning& tuning) {
     StatementCounts counts;
-    ObjPieceScanner(file).forEachPiece([&counts](const char* begin, const char* end) {
+    ObjPieceScanner scanner(layout.descriptor, layout.ranges[range], layout.positional,
+                            tuning.blockSize);
+    scanner.forEachPiece([&counts](const char* begin, const char* end) {
         switch (classify(begin, end)) {
         case Statement::Vertex:
             ++counts.vertices;
@@ -108,37 +205,64 @@ bool allocateArrays(ObjModel& model) {
     return true;
 }
 
+// Where one range's entries go in the arrays: from its first indices up to,
+// not including, the next range's. The limits keep a file that changed
+// between the passes from writing past its share.
+struct FillSlots {
+    std::int64_t vertex = 0;
+    std::int64_t normal = 0;
+    std::int64_t face = 0;
+    std::int64_t vertexEnd = 0;
+    std::int64_t normalEnd = 0;
+    std::int64_t faceEnd = 0;
+};
+
+std::vector<FillSlots> slotsOfRanges(const std::vector<StatementCounts>& counts) {
+    std::vector<FillSlots> slots(counts.size());
+    StatementCounts before;
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        slots[i].vertex = before.vertices;
+        slots[i].normal = before.normals;
+        slots[i].face = before.faces;
+        before.add(counts[i]);
+        slots[i].vertexEnd = before.vertices;
+        slots[i].normalEnd = before.normals;
+        slots[i].faceEnd = before.faces;
+    }
+    return slots;
+}
+
 // Entries the second pass did not reach (the file shrank between the passes)
 // are cleared, so that every entry is defined.
-template <typename Element>
-void clearFrom(std::int32_t filled, std::int32_t count, Element* array) {
-    for (std::int32_t i = filled; i < count; ++i) {
+template <typename Element> void clearSlots(std::int64_t from, std::int64_t end, Element* array) {
+    for (std::int64_t i = from; i < end; ++i) {
         array[i] = Element{};
     }
 }
 
-// The second pass. The indices are checked against the counts so that a file
-// that grew between the passes cannot write past the arrays.
-void fillArrays(std::FILE* file, ObjModel& model) {
+void fillRange(const FileLayout& layout, std::size_t range, FillSlots slots, ObjModel& model,
+               const ObjReader::Tuning& tuning) {
     const bool withTexCoords = model.texCoordCount > 0;
-    std::int32_t vertexIndex = 0;
-    std::int32_t normalIndex = 0;
-    std::int32_t faceIndex = 0;
-    ObjPieceScanner(file).forEachPiece([&](const char* begin, const char* end) {
+    ObjVector* const vertices = model.vertices.get();
+    ObjVector* const normals = model.normals.get();
+    ObjFace* const faces = model.faces.get();
+    ObjPieceScanner scanner(layout.descriptor, layout.ranges[range], layout.positional,
+                            tuning.blockSize);
+    scanner.forEachPiece([&](const char* begin, const char* end) {
         switch (classify(begin, end)) {
         case Statement::Vertex:
-            if (vertexIndex < model.vertexCount) {
-                ObjStatementParser::readVector(begin, end, 1, model.vertices[vertexIndex++]);
+            if (slots.vertex < slots.vertexEnd) {
+                ObjStatementParser::readVector(begin, end, 1, vertices[slots.vertex++]);
             }
             break;
         case Statement::Normal:
-            if (normalIndex < model.normalCount) {
-                ObjStatementParser::readVector(begin, end, 2, model.normals[normalIndex++]);
+            if (slots.normal < slots.normalEnd) {
+                ObjStatementParser::readVector(begin, end, 2, normals[slots.normal++]);
             }
             break;
         case Statement::Face:
-            if (faceIndex < model.faceCount) {
-                ObjStatementParser::readFace(begin, end, withTexCoords, model.faces[faceIndex++]);
+            if (slots.face < slots.faceEnd) {
+                ObjStatementParser::readFace(begin, end, withTexCoords, faces[slots.face++]);
             }
             break;
         case Statement::TexCoord:
@@ -146,13 +270,23 @@ void fillArrays(std::FILE* file, ObjModel& model) {
             break;
         }
     });
-    clearFrom(vertexIndex, model.vertexCount, model.vertices.get());
-    clearFrom(normalIndex, model.normalCount, model.normals.get());
-    clearFrom(faceIndex, model.faceCount, model.faces.get());
+    clearSlots(slots.vertex, slots.vertexEnd, vertices);
+    clearSlots(slots.normal, slots.normalEnd, normals);
+    clearSlots(slots.face, slots.faceEnd, faces);
 }
 
-void readOpenFile(std::FILE* file, ObjModel& model, std::FILE* report) {
-    const StatementCounts counts = countStatements(file);
+void readOpenFile(int descriptor, ObjModel& model, std::FILE* report,
+                  const ObjReader::Tuning& tuning) {
+    const FileLayout layout = layOut(descriptor, tuning);
+    const std::size_t rangeCount = layout.ranges.size();
+    const unsigned threads = threadCount(tuning, rangeCount);
+    std::vector<StatementCounts> rangeCounts(rangeCount);
+    forEachRange(rangeCount, threads,
+                 [&](std::size_t i) { rangeCounts[i] = countRange(layout, i, tuning); });
+    StatementCounts counts;
+    for (const StatementCounts& part : rangeCounts) {
+        counts.add(part);
+    }
     if (!counts.fitInModel()) {
         std::fprintf(report, "*** Too many statements in the file !\n");
         return;
@@ -169,8 +303,12 @@ void readOpenFile(std::FILE* file, ObjModel& model, std::FILE* report) {
         std::fprintf(report, "*** Not enough memory for the model !\n");
         return;
     }
-    std::rewind(file);
-    fillArrays(file, model);
+    if (!layout.positional) {
+        lseek(descriptor, 0, SEEK_SET); // as rewind does; fails quietly on a pipe
+    }
+    const std::vector<FillSlots> slots = slotsOfRanges(rangeCounts);
+    forEachRange(rangeCount, threads,
+                 [&](std::size_t i) { fillRange(layout, i, slots[i], model, tuning); });
 }
 
 } // namespace
@@ -183,6 +321,8 @@ void ObjReader::read(const char* path, ObjModel& model, std::FILE* report) {
         return;
     }
     std::fprintf(report, "file opened\n");
-    readOpenFile(file, model, report);
+    // The passes read the descriptor directly, in large blocks; the stdio
+    // stream only opens and closes the file.
+    readOpenFile(fileno(file), model, report, tuning);
     std::fclose(file);
 }

@@ -23,10 +23,22 @@ struct Case {
     std::string content;
 };
 
+// The smallest blocks the reader takes, and a thread for every few bytes, so
+// that block and range boundaries fall everywhere, even in small files.
+ObjReader::Tuning finelyCutTuning() {
+    ObjReader::Tuning tuning;
+    tuning.blockSize = pieceLength;
+    tuning.rangeSize = 16;
+    tuning.maxThreads = 3;
+    return tuning;
+}
+
 void expectIdentical(const std::vector<Case>& cases) {
     ReaderComparison comparison;
+    ReaderComparison finelyCut(finelyCutTuning());
     for (const Case& c : cases) {
         EXPECT_EQ(comparison.compareBytes(c.content), "") << "case: " << c.name;
+        EXPECT_EQ(finelyCut.compareBytes(c.content), "") << "finely cut case: " << c.name;
     }
 }
 
@@ -237,10 +249,12 @@ TEST(LoaderDifferential, CarriageReturnOnlyFileIsOneLongLine) {
     expectIdentical({{"CR-only lines", crOnly}, {"CR-only, one line", std::string(5000, '\r')}});
 }
 
-TEST(LoaderDifferential, MissingFileAndDirectory) {
+TEST(LoaderDifferential, MissingFileDirectoryAndPipe) {
     ReaderComparison comparison;
     EXPECT_EQ(comparison.compareFile("/nonexistent/plovin/model.obj"), "");
     EXPECT_EQ(comparison.compareFile(std::filesystem::temp_directory_path().c_str()), "");
+    // An unseekable file: both readers get one pass of an empty stream.
+    EXPECT_EQ(comparison.compareFile("/dev/null"), "");
 }
 
 // Large files mixing every kind of line, so that lines and numbers fall on
@@ -267,6 +281,11 @@ TEST(LoaderDifferential, GeneratedMixedFiles) {
     };
     std::mt19937 random(12345);
     ReaderComparison comparison;
+    ObjReader::Tuning smallBlocks;
+    smallBlocks.blockSize = 4000;
+    smallBlocks.rangeSize = 50000;
+    smallBlocks.maxThreads = 5;
+    ReaderComparison smallBlocksComparison(smallBlocks);
     for (int file = 0; file < 6; ++file) {
         std::string content;
         while (content.size() < 600000) {
@@ -282,12 +301,14 @@ TEST(LoaderDifferential, GeneratedMixedFiles) {
             content.pop_back(); // no final newline
         }
         EXPECT_EQ(comparison.compareBytes(content), "") << "file " << file;
+        EXPECT_EQ(smallBlocksComparison.compareBytes(content), "") << "small blocks, file " << file;
     }
 }
 
 // Inputs the fuzzer once found troublesome, kept so they stay fixed.
 TEST(LoaderDifferential, KeptFuzzerFindingsAndSeeds) {
     ReaderComparison comparison;
+    ReaderComparison finelyCut(finelyCutTuning());
     for (const char* directory : {PLOVIN_FUZZ_CRASH_DIR, PLOVIN_FUZZ_SEED_DIR}) {
         for (const auto& entry : std::filesystem::directory_iterator(directory)) {
             if (!entry.is_regular_file() || entry.path().filename().string()[0] == '.') {
@@ -297,6 +318,7 @@ TEST(LoaderDifferential, KeptFuzzerFindingsAndSeeds) {
             std::ostringstream content;
             content << in.rdbuf();
             EXPECT_EQ(comparison.compareBytes(content.str()), "") << entry.path();
+            EXPECT_EQ(finelyCut.compareBytes(content.str()), "") << entry.path();
         }
     }
 }

@@ -17,7 +17,7 @@ struct CapturedLoad {
 };
 
 // Runs one reader with its report going to a memory stream.
-template <typename Reader> CapturedLoad captureLoad(const char* path) {
+template <typename Reader> CapturedLoad captureLoad(Reader reader, const char* path) {
     CapturedLoad load;
     char* text = nullptr;
     std::size_t length = 0;
@@ -25,7 +25,7 @@ template <typename Reader> CapturedLoad captureLoad(const char* path) {
     if (!report) {
         throw std::runtime_error("open_memstream failed");
     }
-    Reader().read(path, load.model, report);
+    reader.read(path, load.model, report);
     std::fclose(report);
     load.report.assign(text, length);
     std::free(text);
@@ -81,7 +81,7 @@ std::string compareLoads(const CapturedLoad& fast, const CapturedLoad& plain) {
 
 } // namespace
 
-ReaderComparison::ReaderComparison() {
+ReaderComparison::ReaderComparison(const ObjReader::Tuning& tuning) : fastReader(tuning) {
     const char* directory = std::getenv("TMPDIR");
     std::string pattern =
         std::string(directory && *directory ? directory : "/tmp") + "/plovin-compare-XXXXXX";
@@ -110,7 +110,7 @@ std::string ReaderComparison::compareBytes(const char* data, std::size_t size) {
 }
 
 std::string ReaderComparison::compareFile(const char* path) {
-    const CapturedLoad fast = captureLoad<ObjReader>(path);
-    const CapturedLoad plain = captureLoad<PlainObjReader>(path);
+    const CapturedLoad fast = captureLoad(fastReader, path);
+    const CapturedLoad plain = captureLoad(PlainObjReader(), path);
     return compareLoads(fast, plain);
 }

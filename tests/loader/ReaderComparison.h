@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/ObjReader.h"
+
 #include <cstddef>
 #include <string>
 
@@ -7,10 +9,11 @@
 // fgets + sscanf reader and describes the first difference: in the report
 // lines, the counts, which arrays exist, or any byte of the arrays (floats are
 // compared by bit pattern). An empty description means identical results.
-// The bytes go through a scratch file because the readers take a path.
+// The bytes go through a scratch file because the readers take a path. The
+// fast reader runs with the given tuning (block size, ranges per thread).
 class ReaderComparison {
 public:
-    ReaderComparison();
+    explicit ReaderComparison(const ObjReader::Tuning& tuning = ObjReader::Tuning());
     ~ReaderComparison();
     ReaderComparison(const ReaderComparison&) = delete;
     ReaderComparison& operator=(const ReaderComparison&) = delete;
@@ -22,5 +25,6 @@ public:
     std::string compareFile(const char* path);
 
 private:
+    ObjReader fastReader;
     std::string scratchPath;
 };
