@@ -1,0 +1,88 @@
+#include "tests/support/GlTestWindow.h"
+
+#include "tests/support/XvfbDisplay.h"
+
+#include <GL/freeglut.h>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+// Mesa, the X libraries and GLUT keep some allocations until the process
+// ends; they are not leaks of this project. Our own code stays checked.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libGLX\n"
+           "leak:libGL.so\n"
+           "leak:libGLdispatch\n"
+           "leak:libgallium\n"
+           "leak:swrast_dri\n"
+           "leak:libLLVM\n"
+           "leak:libX11\n"
+           "leak:libxcb\n"
+           "leak:libglut\n"
+           "leak:libdrm\n"
+           "leak:libexpat\n";
+}
+
+namespace plovin::test {
+
+namespace {
+
+constexpr auto showTimeout = std::chrono::seconds(10);
+constexpr auto showPoll = std::chrono::milliseconds(5);
+
+bool windowShown = false;
+
+void noteShown() {
+    windowShown = true;
+}
+
+// Started on first use, never at static initialisation; lives until exit.
+void startGlutOnce() {
+    static std::unique_ptr<XvfbDisplay> server;
+    if (server) {
+        return;
+    }
+    server = std::make_unique<XvfbDisplay>();
+    // Overwrite any DISPLAY the caller had: tests use only their own server.
+    setenv("DISPLAY", server->name().c_str(), 1);
+    static char programName[] = "plovin-gl-test";
+    static char* fakeArgv[] = {programName, nullptr};
+    int fakeArgc = 1;
+    glutInit(&fakeArgc, fakeArgv);
+    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
+}
+
+} // namespace
+
+GlTestWindow::GlTestWindow(int width, int height) {
+    startGlutOnce();
+    glutInitDisplayMode(GLUT_DEPTH);
+    glutInitWindowSize(width, height);
+    glutInitWindowPosition(0, 0);
+    windowShown = false;
+    windowId = glutCreateWindow("plovin-gl-test");
+    // GLUT insists on a display callback before it processes events.
+    glutDisplayFunc(noteShown);
+}
+
+GlTestWindow::~GlTestWindow() {
+    // The window is hidden, not destroyed: with Mesa's software driver,
+    // destroying a window and then creating the next one raises an X error
+    // (the old drawable is gone when the old context lets go of it), which
+    // ends the process. A test process makes only a few windows.
+    glutHideWindow();
+    glutMainLoopEvent();
+}
+
+bool GlTestWindow::waitUntilShown() {
+    const auto deadline = std::chrono::steady_clock::now() + showTimeout;
+    while (!windowShown && std::chrono::steady_clock::now() < deadline) {
+        glutMainLoopEvent();
+        std::this_thread::sleep_for(showPoll);
+    }
+    glutSetWindow(windowId);
+    return windowShown;
+}
+
+} // namespace plovin::test
