@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <sys/mman.h>
@@ -299,6 +300,7 @@ void readOpenFile(int descriptor, ObjModel& model, std::FILE* report,
     std::fprintf(report, "%d Normals, ", model.normalCount);
     std::fprintf(report, "%d TexCoord, ", model.texCoordCount);
     std::fprintf(report, "%d Faces \n", model.faceCount);
+    const std::vector<FillSlots> slots = slotsOfRanges(rangeCounts);
     if (!allocateArrays(model)) {
         std::fprintf(report, "*** Not enough memory for the model !\n");
         return;
@@ -306,7 +308,6 @@ void readOpenFile(int descriptor, ObjModel& model, std::FILE* report,
     if (!layout.positional) {
         lseek(descriptor, 0, SEEK_SET); // as rewind does; fails quietly on a pipe
     }
-    const std::vector<FillSlots> slots = slotsOfRanges(rangeCounts);
     forEachRange(rangeCount, threads,
                  [&](std::size_t i) { fillRange(layout, i, slots[i], model, tuning); });
 }
@@ -323,6 +324,13 @@ void ObjReader::read(const char* path, ObjModel& model, std::FILE* report) {
     std::fprintf(report, "file opened\n");
     // The passes read the descriptor directly, in large blocks; the stdio
     // stream only opens and closes the file.
-    readOpenFile(fileno(file), model, report, tuning);
+    try {
+        readOpenFile(fileno(file), model, report, tuning);
+    } catch (const std::bad_alloc&) {
+        // Only the small bookkeeping of the ranges can get here, when even
+        // that does not fit; the model stays empty as for large arrays.
+        model = ObjModel();
+        std::fprintf(report, "*** Not enough memory for the model !\n");
+    }
     std::fclose(file);
 }
