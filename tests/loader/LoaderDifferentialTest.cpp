@@ -305,6 +305,34 @@ TEST(LoaderDifferential, GeneratedMixedFiles) {
     }
 }
 
+// Statements of random tokens drawn from the characters that steer sscanf's
+// conversions, so that the forms nobody thought of are tried too.
+TEST(LoaderDifferential, RandomNumberTokens) {
+    const std::string alphabet = "0123456789000111..--+eEeExXpPinfa /// \t\r\v\f";
+    const std::vector<std::string> prefixes = {"v ", "vn ", "f ", "vt "};
+    std::mt19937 random(2024);
+    std::string content;
+    for (int line = 0; line < 20000; ++line) {
+        content += prefixes[random() % prefixes.size()];
+        const std::size_t length = random() % 40;
+        for (std::size_t i = 0; i < length; ++i) {
+            content += alphabet[random() % alphabet.size()];
+        }
+        content += '\n';
+    }
+    ReaderComparison comparison;
+    EXPECT_EQ(comparison.compareBytes(content), "");
+    // Without the "vt" lines the faces are read with the other pattern.
+    std::string withoutTexCoords;
+    std::istringstream lines(content);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.compare(0, 2, "vt") != 0) {
+            withoutTexCoords += line + '\n';
+        }
+    }
+    EXPECT_EQ(comparison.compareBytes(withoutTexCoords), "");
+}
+
 // Inputs the fuzzer once found troublesome, kept so they stay fixed.
 TEST(LoaderDifferential, KeptFuzzerFindingsAndSeeds) {
     ReaderComparison comparison;
