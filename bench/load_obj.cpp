@@ -1,8 +1,11 @@
 // Loads one OBJ file with one loader and prints the seconds it took:
 //   load_obj <plovin|plain|tinyobj|floor> <path>
+// or checks that the project's loader and the plain reader agree on it:
+//   load_obj check <path>
 // Each loader runs in a process of its own so that its peak memory can be
 // measured from outside (/usr/bin/time -v).
 #include "PlainObjReader.h"
+#include "ReaderComparison.h"
 #include "model/ObjReader.h"
 
 #include <chrono>
@@ -91,8 +94,13 @@ long load(const std::string& loader, const char* path) {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s plovin|plain|tinyobj|floor path\n", argv[0]);
+        std::fprintf(stderr, "usage: %s plovin|plain|tinyobj|floor|check path\n", argv[0]);
         return 2;
+    }
+    if (std::strcmp(argv[1], "check") == 0) {
+        const std::string difference = ReaderComparison().compareFile(argv[2]);
+        std::printf("%s\n", difference.empty() ? "identical" : difference.c_str());
+        return difference.empty() ? 0 : 1;
     }
     const auto start = std::chrono::steady_clock::now();
     const long result = load(argv[1], argv[2]);
