@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# The whole scene end to end with the shipped model files: the three load
+# reports come first, before GLUT is even started; the models show in the
+# material's colours where their placements put them, against the
+# background and the floor; and walking changes the view.
+# Usage: scene_test.sh <path to plovin>
+# shellcheck source=SCRIPTDIR/lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+e2e_init "$@"
+
+shipped_models=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../Data/Models" && pwd)
+models=(HR_spin HR_sphere HR_torus)
+
+# The report of one model: path, open result and counts that match the
+# statements of its file.
+expected_report() {
+    local file="$shipped_models/$1.obj"
+    printf 'Data/Models/%s.obj\nfile opened\n' "$1"
+    printf '%d Vertexs, %d Normals, %d TexCoord, %d Faces \n' \
+        "$(grep -c '^v ' "$file")" "$(grep -c '^vn' "$file")" \
+        "$(grep -c '^vt' "$file" || true)" "$(grep -c '^f ' "$file")"
+}
+
+expected_reports() {
+    local model
+    for model in "${models[@]}"; do
+        expected_report "$model"
+    done
+}
+expected_reports >"$E2E_TMP/expected.log"
+for model in "${models[@]}"; do
+    expected_report "$model" | grep -Eq '^[1-9][0-9]* Vertexs, [1-9][0-9]* Normals, 0 TexCoord, [1-9][0-9]* Faces $' ||
+        e2e_fail "$model.obj should have vertices, normals and faces and no texture coordinates"
+done
+
+# Reports before GLUT: with no X server to open, GLUT gives up at its
+# start, and by then all three reports are out.
+nodisplay="$E2E_TMP/nodisplay"
+mkdir -p "$nodisplay/Data/Models"
+cp "$shipped_models"/*.obj "$nodisplay/Data/Models/"
+status=0
+(cd "$nodisplay" && exec env -u DISPLAY timeout "$E2E_TIMEOUT" "$E2E_PLOVIN" \
+    >"$E2E_TMP/nodisplay.log" 2>"$E2E_TMP/nodisplay.err") || status=$?
+((status != 0 && status != 124)) || e2e_fail "without a display the program ended with $status"
+diff "$E2E_TMP/expected.log" "$E2E_TMP/nodisplay.log" >&2 ||
+    e2e_fail "reports before GLUT start differ from the expected ones"
+e2e_pass "HR_spin, HR_sphere, HR_torus reported in order, file opened, before GLUT starts"
+
+# Lit model pixels have no blue at all (light, material and emission carry
+# none) and at least 0.6 red (ambient plus emission); the background and
+# the grid lines are neutral greys. So a mask on those two channels picks
+# out exactly the models.
+model_pixels() {
+    local png region=${2:-}
+    png=$(e2e_png "$1")
+    local crop=()
+    [[ -z $region ]] || crop=(-crop "$region" +repage)
+    convert "$png" "${crop[@]}" \
+        \( -clone 0 -channel B -separate +channel -negate -threshold 85% \) \
+        \( -clone 0 -channel R -separate +channel -threshold 55% \) \
+        -delete 0 -compose multiply -composite -format '%[fx:round(mean*w*h)]' info:
+}
+
+# Surfaces facing the light near the eye are bright yellow.
+lit_pixels() {
+    convert "$(e2e_png "$1")" \
+        \( -clone 0 -channel B -separate +channel -negate -threshold 85% \) \
+        \( -clone 0 -channel G -separate +channel -threshold 85% \) \
+        -delete 0 -compose multiply -composite -format '%[fx:round(mean*w*h)]' info:
+}
+
+# Three views, by where the pointer ends up (the turn depends only on that,
+# 0.4 degrees per pixel across and 0.2 down, from (320, 240)):
+#   ahead:  the start view; the sphere at (10, 0, -10) fills the right edge
+#   torus:  90 degrees right and 45 up, straight at the torus at (15, 25, 0)
+#   spin:   135 degrees right and 19.6 down, at the top's tip at (20, 0, 20)
+views=("ahead 320 240" "torus 545 15" "spin 658 338")
+
+shoot_views() {
+    local tag=$1 view name x y
+    for view in "${views[@]}"; do
+        read -r name x y <<<"$view"
+        e2e_pointer "$x" "$y"
+        # Wait for the turn to show before waiting for stillness.
+        if [[ $name != ahead ]]; then
+            e2e_wait_changed "$tag-ahead" "$tag-$name.turning"
+        fi
+        e2e_wait_settled "$tag-$name"
+    done
+}
+
+e2e_start_xvfb
+
+# A frame drawn with the model files removed: floor and background only.
+e2e_start_plovin
+e2e_pointer 320 240
+shoot_views bare
+e2e_stop_plovin
+for view in "${views[@]}"; do
+    read -r name _ <<<"$view"
+    bare=$(model_pixels "bare-$name")
+    ((bare == 0)) || e2e_fail "$bare model-coloured pixels in the $name view without models"
+done
+
+e2e_start_plovin "$shipped_models"
+diff "$E2E_TMP/expected.log" "$E2E_TMP/stdout.log" >&2 ||
+    e2e_fail "reports at the time the window showed differ from the expected ones"
+e2e_pass "all three reports are out by the time the window shows"
+e2e_pointer 320 240
+shoot_views scene
+
+# region of the window where each view's model must show, WxH+X+Y
+declare -A where=(
+    [ahead]=341x768+683+0
+    [torus]=300x300+362+234
+    [spin]=300x300+362+234)
+for view in "${views[@]}"; do
+    read -r name _ <<<"$view"
+    changed=$(e2e_diff "bare-$name" "scene-$name")
+    e2e_is_count "$changed"
+    coloured=$(model_pixels "scene-$name")
+    inside=$(model_pixels "scene-$name" "${where[$name]}")
+    lit=$(lit_pixels "scene-$name")
+    ((changed == coloured)) ||
+        e2e_fail "$name: models changed $changed pixels, $coloured of them in the material's colours"
+    ((inside > 5000)) || e2e_fail "$name: only $inside model pixels in ${where[$name]}"
+    ((lit > 500)) || e2e_fail "$name: only $lit brightly lit pixels"
+    e2e_pass "$name view: $coloured model pixels, $inside where placed, $lit brightly lit"
+done
+
+# The start view still shows the background above and the grid below.
+[[ $(e2e_pixel scene-ahead 2 2) == "242 242 242" ]] || e2e_fail "background in the start view"
+floor=$(e2e_count_not scene-ahead 242 242 242 512x384+0+384)
+((floor > 10000)) || e2e_fail "only $floor floor pixels in the lower left of the start view"
+ahead_left=$(model_pixels scene-ahead 512x768+0+0)
+((ahead_left == 0)) || e2e_fail "$ahead_left model pixels on the left of the start view"
+e2e_pass "start view: background, grid, and the sphere on the right only"
+
+# Walking forward changes what is seen: the sphere slides out to the right.
+# (Turning back gives the start view up to float rounding of the heading.)
+e2e_pointer 320 240
+e2e_wait_changed scene-spin turning-back
+e2e_wait_settled back-ahead
+e2e_key w w w
+e2e_wait_changed back-ahead walking
+e2e_wait_settled walked
+before=$(model_pixels back-ahead)
+after=$(model_pixels walked)
+((after != before)) || e2e_fail "walking left the sphere as it was ($after pixels)"
+e2e_pass "walking forward changes the view (sphere pixels $before -> $after)"
