@@ -28,10 +28,13 @@
 #   e2e_start_plovin [dir] [args...]
 #                              run the program in a fresh working directory
 #                              $E2E_WORK with Data/Models/ holding copies of
-#                              the *.obj files of dir (empty if no dir);
-#                              stdout goes to $E2E_WORK/stdout.log; waits
-#                              for the window, sets $E2E_WINDOW (id) and
-#                              $E2E_PID
+#                              the *.obj files of dir (empty if no dir or
+#                              dir is ""); args go to the program (GLUT);
+#                              its output goes to $E2E_TMP/stdout.log and
+#                              stderr.log; waits for the window and its
+#                              first frame, sets $E2E_WINDOW (id), $E2E_PID
+#   e2e_start_plovin_in <dir> [args...]
+#                              the same in an existing working directory
 #   e2e_stop_plovin            stop the program (also done on exit)
 #   e2e_alive                  status 0 if the program is still running
 #   e2e_shot <name>            screenshot of the window -> $E2E_TMP/<name>.png
@@ -70,6 +73,7 @@ E2E_XVFB_PID=""
 E2E_WINDOW=""
 E2E_WINDOW_X=0
 E2E_WINDOW_Y=0
+E2E_WATCHDOGS=()
 
 e2e_log() { printf '%s\n' "$*" >&2; }
 
@@ -90,6 +94,19 @@ e2e_require_tools() {
     fi
 }
 
+# Should this script be killed outright (a test runner's timeout), the
+# trap cannot run; a watchdog then ends the process it was given.
+e2e_watch() {
+    local pid=$1 script=$$
+    (
+        while kill -0 "$script" 2>/dev/null; do
+            sleep 1
+        done
+        kill "$pid" 2>/dev/null
+    ) </dev/null >/dev/null 2>&1 &
+    E2E_WATCHDOGS+=($!)
+}
+
 e2e_cleanup() {
     local status=$?
     e2e_stop_plovin
@@ -98,10 +115,14 @@ e2e_cleanup() {
         wait "$E2E_XVFB_PID" 2>/dev/null || true
         E2E_XVFB_PID=""
     fi
+    local watchdog
+    for watchdog in "${E2E_WATCHDOGS[@]}"; do
+        kill "$watchdog" 2>/dev/null || true
+    done
     if [[ -n $E2E_TMP && -d $E2E_TMP ]]; then
-        if ((status != 0)) && [[ -n $E2E_WORK ]]; then
-            e2e_log "--- program stdout:" "$(cat "$E2E_WORK/stdout.log" 2>/dev/null)"
-            e2e_log "--- program stderr:" "$(cat "$E2E_WORK/stderr.log" 2>/dev/null)"
+        if ((status != 0)) && [[ -f $E2E_TMP/stdout.log ]]; then
+            e2e_log "--- program stdout:" "$(cat "$E2E_TMP/stdout.log")"
+            e2e_log "--- program stderr:" "$(cat "$E2E_TMP/stderr.log" 2>/dev/null)"
         fi
         if [[ ${E2E_KEEP:-0} == 1 ]]; then
             e2e_log "kept $E2E_TMP"
@@ -141,6 +162,7 @@ e2e_start_xvfb() {
     Xvfb -displayfd 3 -nolisten tcp -screen 0 "$screen" -noreset 3>"$fdfile" \
         >"$E2E_TMP/xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!
+    e2e_watch "$E2E_XVFB_PID"
     e2e_wait_for "Xvfb to start" grep -q '^[0-9][0-9]*$' "$fdfile"
     DISPLAY=":$(head -n1 "$fdfile")"
     export DISPLAY
@@ -149,7 +171,7 @@ e2e_start_xvfb() {
 e2e_alive() { [[ -n $E2E_PID ]] && kill -0 "$E2E_PID" 2>/dev/null; }
 
 e2e_find_window() {
-    e2e_alive || e2e_fail "the program ended early; output: $(cat "$E2E_WORK"/*.log 2>/dev/null)"
+    e2e_alive || e2e_fail "the program ended before its window showed"
     local id
     id=$(xdotool search --onlyvisible --name "^${E2E_TITLE}\$" 2>/dev/null | head -n1) || true
     [[ -n $id ]] || return 1
@@ -159,13 +181,20 @@ e2e_find_window() {
 e2e_start_plovin() {
     local models=${1:-}
     (($# == 0)) || shift
-    E2E_WORK="$E2E_TMP/work"
-    mkdir -p "$E2E_WORK/Data/Models"
+    local work="$E2E_TMP/work"
+    mkdir -p "$work/Data/Models"
     if [[ -n $models ]]; then
-        cp "$models"/*.obj "$E2E_WORK/Data/Models/" 2>/dev/null || true
+        cp "$models"/*.obj "$work/Data/Models/" 2>/dev/null || true
     fi
-    (cd "$E2E_WORK" && exec "$E2E_PLOVIN" "$@" >stdout.log 2>stderr.log) &
+    e2e_start_plovin_in "$work" "$@"
+}
+
+e2e_start_plovin_in() {
+    E2E_WORK=$1
+    shift
+    (cd "$E2E_WORK" && exec "$E2E_PLOVIN" "$@" >"$E2E_TMP/stdout.log" 2>"$E2E_TMP/stderr.log") &
     E2E_PID=$!
+    e2e_watch "$E2E_PID"
     e2e_wait_for "the program's window" e2e_find_window
     read -r E2E_WINDOW_X E2E_WINDOW_Y _ _ < <(e2e_window_geometry)
     # Keys go to the focused window, wherever the pointer is.

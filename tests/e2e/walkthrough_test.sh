@@ -2,10 +2,14 @@
 # The program end to end on a private X server: the window, the first
 # picture, and the walk driven by real key and pointer events.
 # Usage: walkthrough_test.sh <path to plovin>
+# shellcheck source=SCRIPTDIR/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_init "$@"
-e2e_start_xvfb
-e2e_start_plovin
+# shellcheck disable=SC2119 # defaults: standard screen, no model files
+{
+    e2e_start_xvfb
+    e2e_start_plovin
+}
 
 # Window: title, size and place on the screen are fixed.
 [[ $(xdotool getwindowname "$E2E_WINDOW") == "Plovin v0.3" ]] || e2e_fail "window title"

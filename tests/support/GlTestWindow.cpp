@@ -8,6 +8,9 @@
 #include <memory>
 #include <thread>
 
+// Present only in sanitizer builds.
+extern "C" void __lsan_do_leak_check() __attribute__((weak));
+
 // Mesa, the X libraries and GLUT keep some allocations until the process
 // ends; they are not leaks of this project. Our own code stays checked.
 extern "C" const char* __lsan_default_suppressions() {
@@ -33,6 +36,16 @@ constexpr auto showPoll = std::chrono::milliseconds(5);
 
 bool windowShown = false;
 
+// LeakSanitizer's own check runs after GLUT's exit handler has torn down the
+// contexts and Mesa has unloaded its driver, when leaks inside the driver can
+// no longer be told apart by library name. Checking before GLUT's handler,
+// with every library still loaded, keeps the suppressions above effective.
+void checkLeaksWhileGlIsLoaded() {
+    if (__lsan_do_leak_check != nullptr) {
+        __lsan_do_leak_check();
+    }
+}
+
 void noteShown() {
     windowShown = true;
 }
@@ -50,6 +63,8 @@ void startGlutOnce() {
     static char* fakeArgv[] = {programName, nullptr};
     int fakeArgc = 1;
     glutInit(&fakeArgc, fakeArgv);
+    // Exit handlers run last registered first: this one before GLUT's.
+    std::atexit(checkLeaksWhileGlIsLoaded);
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
 }
 
