@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shell functions shared by scripts/screenshot and bench/scene_frame_time.sh:
 # run plovin on a private Xvfb and bring the walker to a view of the whole
 # scene. Source it from bash; it defines functions and variables only.
@@ -50,7 +51,8 @@ scene_view_start() {
         3>"$display_file" 2>"$scene_view_tmp/xvfb.log" &
     scene_view_xvfb_pid=$!
     scene_view_wait_for test -s "$display_file" || scene_view_fail "Xvfb did not start" || return 1
-    export DISPLAY=":$(head -n1 "$display_file")"
+    DISPLAY=":$(head -n1 "$display_file")"
+    export DISPLAY
     env "$@" "$plovin" >"$log" 2>&1 &
     scene_view_plovin_pid=$!
     scene_view_wait_for scene_view_find_window || scene_view_fail "no plovin window" || return 1

@@ -89,6 +89,7 @@ shoot_views() {
     done
 }
 
+# shellcheck disable=SC2119 # the default screen
 e2e_start_xvfb
 
 # A frame drawn with the model files removed: floor and background only.
