@@ -1,6 +1,7 @@
 // Loading through Object::ObjLoadModel from Data/Models/ under a temporary
 // working directory, checking the exact console report and the record.
 
+#include "ObjRecordComparison.h"
 #include "StdoutCapture.h"
 #include "TemporaryWorkingDirectory.h"
 
@@ -11,34 +12,6 @@
 #include <ostream>
 #include <string>
 #include <vector>
-
-bool operator==(const ObjVector& a, const ObjVector& b) {
-    return a.x == b.x && a.y == b.y && a.z == b.z;
-}
-
-void PrintTo(const ObjVector& v, std::ostream* out) {
-    *out << "(" << v.x << ", " << v.y << ", " << v.z << ")";
-}
-
-bool operator==(const ObjFace& a, const ObjFace& b) {
-    for (int k = 0; k < 4; ++k) {
-        if (a.vertex[k] != b.vertex[k] || a.normal[k] != b.normal[k] ||
-            a.texCoord[k] != b.texCoord[k]) {
-            return false;
-        }
-    }
-    return true;
-}
-
-void PrintTo(const ObjFace& f, std::ostream* out) {
-    auto group = [out](const char* name, const std::int32_t* values) {
-        *out << name << " {" << values[0] << ", " << values[1] << ", " << values[2] << ", "
-             << values[3] << "} ";
-    };
-    group("vertex", f.vertex);
-    group("normal", f.normal);
-    group("texCoord", f.texCoord);
-}
 
 namespace {
 
