@@ -95,14 +95,14 @@ e2e_require_tools() {
 }
 
 # Should this script be killed outright (a test runner's timeout), the
-# trap cannot run; a watchdog then ends the process it was given.
+# trap cannot run; a watchdog then runs the clean-up command it was given.
 e2e_watch() {
-    local pid=$1 script=$$
+    local script=$$
     (
         while kill -0 "$script" 2>/dev/null; do
             sleep 1
         done
-        kill "$pid" 2>/dev/null
+        "$@"
     ) </dev/null >/dev/null 2>&1 &
     E2E_WATCHDOGS+=($!)
 }
@@ -139,6 +139,7 @@ e2e_init() {
     E2E_PLOVIN=$(cd "$(dirname "$E2E_PLOVIN")" && pwd)/$(basename "$E2E_PLOVIN")
     e2e_require_tools
     E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/plovin-e2e.XXXXXX")
+    [[ ${E2E_KEEP:-0} == 1 ]] || e2e_watch rm -rf "$E2E_TMP"
     trap e2e_cleanup EXIT
     trap 'exit 130' INT TERM
 }
@@ -162,7 +163,7 @@ e2e_start_xvfb() {
     Xvfb -displayfd 3 -nolisten tcp -screen 0 "$screen" -noreset 3>"$fdfile" \
         >"$E2E_TMP/xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!
-    e2e_watch "$E2E_XVFB_PID"
+    e2e_watch kill "$E2E_XVFB_PID"
     e2e_wait_for "Xvfb to start" grep -q '^[0-9][0-9]*$' "$fdfile"
     DISPLAY=":$(head -n1 "$fdfile")"
     export DISPLAY
@@ -194,7 +195,7 @@ e2e_start_plovin_in() {
     shift
     (cd "$E2E_WORK" && exec "$E2E_PLOVIN" "$@" >"$E2E_TMP/stdout.log" 2>"$E2E_TMP/stderr.log") &
     E2E_PID=$!
-    e2e_watch "$E2E_PID"
+    e2e_watch kill "$E2E_PID"
     e2e_wait_for "the program's window" e2e_find_window
     read -r E2E_WINDOW_X E2E_WINDOW_Y _ _ < <(e2e_window_geometry)
     # Keys go to the focused window, wherever the pointer is.

@@ -74,6 +74,23 @@ e2e_pointer 320 767
 e2e_wait_for "the view to tilt down" floor_in_upper_half
 e2e_pass "pointer down tilts the view down"
 
+# The pitch stopped at its limit (-70) on the way down, so the same way back
+# up (105 degrees' worth) ends tilted up by 35: the horizon sinks to about
+# row 657 and the rows above it show only background. Without the limit the
+# view would be level again, with floor right below row 384.
+looking_up() {
+    e2e_shot up || return 1
+    (($(e2e_count_not up 242 242 242 1024x200+0+420) == 0 &&
+        $(e2e_count_not up 242 242 242 1024x60+0+700) > 1000))
+}
+e2e_pointer 320 240
+e2e_wait_for "the view to tilt up past level" looking_up
+e2e_pass "pitch held at its limit"
+
+# Outside the window the pointer sends the program nothing.
+xdotool mousemove 0 0
+xdotool mousemove 1599 1199
+
 # Still drawing: a key event posts no redisplay of its own, so a change
 # after it comes from the idle loop's frames.
 e2e_wait_settled still
