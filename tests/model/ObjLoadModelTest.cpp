@@ -196,6 +196,21 @@ std::vector<LoaderCase> loaderCases() {
          {{1, 2, 0}, {0, 0, 0}, {7, 8, 9}},
          {{1, 0, 0}},
          {face({2, 0, 0, 0}, {0, 0, 0, 0}), face({1, 2, 3, 0}, {1, 1, 1, 0})}},
+        // Numbers are read as the C library scans them with no locale set:
+        // signs, exponents, hexadecimal floats, any blanks between fields; a
+        // comma ends a number, and a hexadecimal face index reads as its 0.
+        {"NumberFormsAsTheCLibraryReadsThem",
+         "v +1. -.5 1e+2\n"
+         "v 0x1p3  -0X.8P1\t2.5E-1\n"
+         "v 1,5 2 3\n"
+         "vn -0 007 1e-1\n"
+         "f +1//-2  0x3//4 5//6\n"
+         "f 1//1\t2//1   3//1\n",
+         "3 Vertexs, 1 Normals, 0 TexCoord, 2 Faces \n",
+         0,
+         {{1, -0.5f, 100}, {8, -1, 0.25f}, {1, 0, 0}},
+         {{-0.0f, 7, 0.1f}},
+         {face({1, 0, 0, 0}, {-2, 0, 0, 0}), face({1, 2, 3, 0}, {1, 1, 1, 0})}},
         {"EmptyFile", "", "0 Vertexs, 0 Normals, 0 TexCoord, 0 Faces \n", 0, {}, {}, {}},
     };
 }
