@@ -5,13 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <stdlib.h>
 #include <string>
 
 namespace {
 
 using plovin::test::captureFeedback;
+using plovin::test::FeedbackKind;
 using plovin::test::FeedbackResult;
 using plovin::test::FeedbackVertex;
 using plovin::test::FeedbackView;
@@ -179,6 +186,77 @@ TEST_F(VexloOnGl, FrameDrawsTheFloorThroughTheCameraTransform) {
     EXPECT_NEAR(from.y, -10.0f, 1e-3f);
     EXPECT_NEAR(from.z, -197.0f, 1e-3f);
     EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+}
+
+// A working directory with Data/Models/<name>.obj while a Vexlo is built, so
+// the world loads that one model (the others fail to open and stay empty).
+class VexloWithOneModel {
+public:
+    VexloWithOneModel(const char* name, const char* objText) {
+        namespace fs = std::filesystem;
+        const fs::path previous = fs::current_path();
+        std::string pattern = (fs::temp_directory_path() / "plovin-gl-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("no temporary directory");
+        }
+        directory = pattern;
+        fs::create_directories(directory / "Data" / "Models");
+        std::ofstream(directory / "Data" / "Models" / (std::string(name) + ".obj")) << objText;
+        fs::current_path(directory);
+        app = std::make_unique<Vexlo>();
+        fs::current_path(previous);
+    }
+    ~VexloWithOneModel() { std::filesystem::remove_all(directory); }
+
+    std::filesystem::path directory;
+    std::unique_ptr<Vexlo> app;
+};
+
+// One triangle in the plane z = 0, facing +z.
+constexpr const char* triangleObj = "v 0 0 0\n"
+                                    "v 1 0 0\n"
+                                    "v 0 1 0\n"
+                                    "vn 0 0 1\n"
+                                    "f 1//1 2//1 3//1\n";
+
+// The world comes after the floor: its polygons follow the floor's lines and
+// are lit (yellow from the material and light, not the white colour call),
+// because the floor pass has switched lighting on.
+TEST(VexloFrame, DrawsTheWorldAfterTheFloorWithLightingOn) {
+    GlTestWindow window;
+    VexloWithOneModel scene("HR_sphere", triangleObj);
+    Vexlo& app = *scene.app;
+    app.init();
+    const FeedbackView view(256.0f);
+    app.player.posX = 7.0f;
+    app.player.posZ = -3.0f;
+
+    const FeedbackResult drawn = captureFeedback(GL_3D_COLOR, [&] { app.draw(); });
+
+    ASSERT_EQ(drawn.lines.size(), 160u);
+    ASSERT_EQ(drawn.polygons.size(), 1u);
+    ASSERT_EQ(drawn.order.size(), 161u);
+    EXPECT_EQ(drawn.order.back(), FeedbackKind::polygon);
+    // The sphere's place is (10, 0, -10); the eye stands at (7, 10, -3).
+    const auto& corners = drawn.polygons.front().vertices;
+    ASSERT_EQ(corners.size(), 3u);
+    // Feedback may start a polygon at any corner.
+    const std::array<std::array<float, 3>, 3> expected = {
+        {{3.0f, -10.0f, -7.0f}, {4.0f, -10.0f, -7.0f}, {3.0f, -9.0f, -7.0f}}};
+    for (const auto& want : expected) {
+        const bool found = std::any_of(corners.begin(), corners.end(), [&](const auto& corner) {
+            const FeedbackVertex at = view.toObject(corner);
+            return std::fabs(at.x - want[0]) < 1e-3f && std::fabs(at.y - want[1]) < 1e-3f &&
+                   std::fabs(at.z - want[2]) < 1e-3f;
+        });
+        EXPECT_TRUE(found) << "no corner at " << want[0] << ", " << want[1] << ", " << want[2];
+    }
+    for (const FeedbackVertex& corner : corners) {
+        EXPECT_GT(corner.r, 0.9f);
+        EXPECT_GT(corner.g, 0.3f);
+        EXPECT_LT(corner.g, 0.9f);
+        EXPECT_NEAR(corner.b, 0.0f, 1e-3f);
+    }
 }
 
 } // namespace

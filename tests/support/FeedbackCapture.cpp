@@ -88,6 +88,7 @@ FeedbackResult parse(const std::vector<GLfloat>& buffer, std::size_t used, Verte
         switch (token) {
         case GL_POINT_TOKEN:
             result.points.push_back(reader.vertex());
+            result.order.push_back(FeedbackKind::point);
             break;
         case GL_LINE_TOKEN:
         case GL_LINE_RESET_TOKEN: {
@@ -95,6 +96,7 @@ FeedbackResult parse(const std::vector<GLfloat>& buffer, std::size_t used, Verte
             line.from = reader.vertex();
             line.to = reader.vertex();
             result.lines.push_back(line);
+            result.order.push_back(FeedbackKind::line);
             break;
         }
         case GL_POLYGON_TOKEN: {
@@ -104,6 +106,7 @@ FeedbackResult parse(const std::vector<GLfloat>& buffer, std::size_t used, Verte
                 polygon.vertices.push_back(reader.vertex());
             }
             result.polygons.push_back(polygon);
+            result.order.push_back(FeedbackKind::polygon);
             break;
         }
         case GL_BITMAP_TOKEN:

@@ -40,6 +40,8 @@ struct FeedbackPolygon {
     std::vector<FeedbackVertex> vertices;
 };
 
+enum class FeedbackKind { point, line, polygon };
+
 struct FeedbackResult {
     std::vector<FeedbackVertex> points;
     // GL_LINE_TOKEN and GL_LINE_RESET_TOKEN alike, in drawing order.
@@ -47,6 +49,8 @@ struct FeedbackResult {
     std::vector<FeedbackPolygon> polygons;
     // GL_PASS_THROUGH_TOKEN values, to mark places in the stream.
     std::vector<float> markers;
+    // The kind of every point, line and polygon above, in drawing order.
+    std::vector<FeedbackKind> order;
 };
 
 // Runs draw() in GL_FEEDBACK render mode with the given vertex type
