@@ -2,6 +2,7 @@
 
 #include "model/ObjNumberScanner.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -17,7 +18,9 @@ struct PieceString {
     char text[ObjStatementParser::pieceBufferSize];
 
     PieceString(const char* begin, const char* end) {
-        const auto length = static_cast<std::size_t>(end - begin);
+        // Pieces are never longer than the fgets buffer holds; the bound is
+        // kept anyway so that no caller can overrun it.
+        const auto length = std::min(static_cast<std::size_t>(end - begin), sizeof text - 1);
         std::memcpy(text, begin, length);
         text[length] = '\0';
     }
