@@ -116,7 +116,8 @@ FileLayout layOut(int descriptor, const ObjReader::Tuning& tuning) {
 
 unsigned threadCount(const ObjReader::Tuning& tuning, std::size_t rangeCount) {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const unsigned limit = tuning.maxThreads > 0 ? tuning.maxThreads : cores;
+    const unsigned limit =
+        tuning.maxThreads > 0 ? tuning.maxThreads : std::min(cores, ObjReader::defaultThreadLimit);
     return static_cast<unsigned>(std::min<std::size_t>(limit, rangeCount));
 }
 

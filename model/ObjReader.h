@@ -19,13 +19,16 @@ class ObjReader {
 public:
     static constexpr int pieceBufferSize = 255;
     static constexpr int pieceLength = pieceBufferSize - 1;
+    // Each thread holds one block buffer; a few threads already keep up with
+    // the page cache, and the buffers stay within a few MiB.
+    static constexpr unsigned defaultThreadLimit = 4;
 
     // How the work is cut up. Only speed depends on it; tests shrink it to
     // put block and range boundaries everywhere.
     struct Tuning {
         std::size_t blockSize = 256 * 1024;
         std::int64_t rangeSize = 4 * 1024 * 1024;
-        unsigned maxThreads = 0; // 0: one per core
+        unsigned maxThreads = 0; // 0: one per core, up to defaultThreadLimit
     };
 
     ObjReader() = default;
