@@ -12,31 +12,36 @@ build=$(realpath "${1:-$root/build}")
 frames=${2:-300}
 clock="$build/tools/libplovin_frameclock.so"
 [[ -f $clock ]] || { echo "build the plovin_frameclock target first ($clock)" >&2; exit 1; }
+# Long enough for a few hundred frames at a slow software renderer's pace.
+timing_timeout=120
 
-source "$root/scripts/scene-view.sh"
-cd "$root"
+# shellcheck source=tests/e2e/lib.sh
+source "$root/tests/e2e/lib.sh"
+e2e_init "$build/plovin"
+result="$E2E_TMP/frameclock.txt"
+E2E_PLOVIN_ENV=(LD_PRELOAD="$clock" PLOVIN_FRAMECLOCK_FRAMES="$frames"
+    PLOVIN_FRAMECLOCK_OUT="$result")
+# shellcheck disable=SC2119 # the default screen
+e2e_start_xvfb
 
-result=$(mktemp)
-trap 'scene_view_stop; rm -f "$result"' EXIT
+plovin_ended() { ! e2e_alive; }
 
 # Times one run: the frame clock starts on SIGUSR1 and ends the process once
 # it has written its line.
 time_frames() {
-    kill -USR1 "$scene_view_plovin_pid"
-    local deadline=$((SECONDS + 120))
-    while kill -0 "$scene_view_plovin_pid" 2>/dev/null && ((SECONDS < deadline)); do
-        sleep 0.2
-    done
+    kill -USR1 "$E2E_PID"
+    E2E_TIMEOUT=$timing_timeout e2e_wait_for "$frames timed frames" plovin_ended
+    e2e_stop_plovin
+    [[ -s $result ]] || e2e_fail "the frame clock wrote nothing"
     cat "$result"
-    scene_view_stop
 }
 
 for view in start overview; do
     : >"$result"
-    scene_view_start "$build/plovin" /dev/null LD_PRELOAD="$clock" \
-        PLOVIN_FRAMECLOCK_FRAMES="$frames" PLOVIN_FRAMECLOCK_OUT="$result"
+    # plovin reads Data/Models relative to the working directory.
+    e2e_start_plovin_in "$root"
     if [[ $view == overview ]]; then
-        scene_view_overview
+        e2e_walk_to_overview
     fi
     printf '%-9s ' "$view"
     time_frames

@@ -35,6 +35,10 @@
 #                              first frame, sets $E2E_WINDOW (id), $E2E_PID
 #   e2e_start_plovin_in <dir> [args...]
 #                              the same in an existing working directory
+#   E2E_PLOVIN_ENV=(NAME=value...)
+#                              set after sourcing: extra environment for the
+#                              program only, not for Xvfb or the tools (such
+#                              as LD_PRELOAD of a timing library)
 #   e2e_stop_plovin            stop the program (also done on exit)
 #   e2e_alive                  status 0 if the program is still running
 #   e2e_shot <name>            screenshot of the window -> $E2E_TMP/<name>.png
@@ -53,6 +57,10 @@
 #                              run cmd until it succeeds
 #   e2e_pointer <x> <y>        move the pointer to window coordinates
 #   e2e_key <keysym...>        press and release keys (X keysym names)
+#   e2e_walk_to_overview       from the start, turn and step back until the
+#                              floor and all three shipped models are in view;
+#                              leaves the shots overview-turned (turned, not
+#                              yet moved) and overview (the final view)
 #   e2e_window_geometry        "x y width height" of the window on screen
 #   e2e_pass <text> / e2e_fail <text>
 #                              report a passed check / fail the test now
@@ -74,6 +82,7 @@ E2E_WINDOW=""
 E2E_WINDOW_X=0
 E2E_WINDOW_Y=0
 E2E_WATCHDOGS=()
+E2E_PLOVIN_ENV=()
 
 e2e_log() { printf '%s\n' "$*" >&2; }
 
@@ -193,7 +202,7 @@ e2e_start_plovin() {
 e2e_start_plovin_in() {
     E2E_WORK=$1
     shift
-    (cd "$E2E_WORK" && exec "$E2E_PLOVIN" "$@" >"$E2E_TMP/stdout.log" 2>"$E2E_TMP/stderr.log") &
+    (cd "$E2E_WORK" && exec env "${E2E_PLOVIN_ENV[@]}" "$E2E_PLOVIN" "$@" >"$E2E_TMP/stdout.log" 2>"$E2E_TMP/stderr.log") &
     E2E_PID=$!
     e2e_watch kill "$E2E_PID"
     e2e_wait_for "the program's window" e2e_find_window
@@ -302,5 +311,28 @@ e2e_key() {
     local key
     for key in "$@"; do
         xdotool key "$key"
+    done
+}
+
+# The walker starts in the middle of the floor looking along -z. Moving the
+# pointer this many pixels from (320, 240) (0.4 degrees across, 0.2 down,
+# each) turns it right, and this many steps back put the sphere, the torus
+# and the spinning top side by side in front of it, over the floor.
+E2E_OVERVIEW_TURN_X=180
+E2E_OVERVIEW_TURN_Y=-15
+E2E_OVERVIEW_BACK_STEPS=16
+
+e2e_walk_to_overview() {
+    e2e_pointer $((320 + E2E_OVERVIEW_TURN_X)) $((240 + E2E_OVERVIEW_TURN_Y))
+    e2e_wait_settled overview-turned
+    cp "$(e2e_png overview-turned)" "$(e2e_png overview)"
+    # Two presses in one go reach full backward speed; waiting for the
+    # walker to stop after each pair makes the distance independent of the
+    # frame rate.
+    local step
+    for ((step = 0; step < E2E_OVERVIEW_BACK_STEPS; step++)); do
+        xdotool key --delay 0 s s
+        e2e_wait_changed overview overview.stepping
+        e2e_wait_settled overview
     done
 }
