@@ -202,7 +202,8 @@ e2e_start_plovin() {
 e2e_start_plovin_in() {
     E2E_WORK=$1
     shift
-    (cd "$E2E_WORK" && exec env "${E2E_PLOVIN_ENV[@]}" "$E2E_PLOVIN" "$@" >"$E2E_TMP/stdout.log" 2>"$E2E_TMP/stderr.log") &
+    (cd "$E2E_WORK" && exec env "${E2E_PLOVIN_ENV[@]}" "$E2E_PLOVIN" "$@" \
+        >"$E2E_TMP/stdout.log" 2>"$E2E_TMP/stderr.log") &
     E2E_PID=$!
     e2e_watch kill "$E2E_PID"
     e2e_wait_for "the program's window" e2e_find_window
