@@ -5,6 +5,7 @@
 // boundaries fall everywhere. Crashes and sanitizer reports end the run by
 // themselves.
 #include "ReaderComparison.h"
+#include "model/ObjPieceScanner.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -14,7 +15,7 @@ namespace {
 
 ObjReader::Tuning finelyCutTuning() {
     ObjReader::Tuning tuning;
-    tuning.blockSize = ObjReader::pieceLength;
+    tuning.blockSize = ObjPieceScanner::pieceLength;
     tuning.rangeSize = 64;
     tuning.maxThreads = 3;
     return tuning;

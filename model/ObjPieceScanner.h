@@ -15,7 +15,10 @@
 // file or just after a '\n' yields exactly the pieces fgets would yield there.
 class ObjPieceScanner {
 public:
-    static constexpr std::size_t pieceLength = 254;
+    // The buffer of the fgets whose pieces are reproduced: its terminator
+    // leaves room for pieceLength characters.
+    static constexpr std::size_t pieceBufferSize = 255;
+    static constexpr std::size_t pieceLength = pieceBufferSize - 1;
     static constexpr std::size_t maxBlockSize = 256 * 1024;
     static constexpr std::int64_t untilEndOfFile = std::numeric_limits<std::int64_t>::max();
 

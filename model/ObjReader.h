@@ -8,7 +8,7 @@
 
 // Reads one OBJ file into a model record in two passes: the first counts the
 // statements, the second fills arrays of exactly the counted sizes. Lines are
-// taken in pieces of at most pieceLength characters, as a 255-byte fgets
+// taken in pieces of at most 254 characters, as a 255-byte fgets
 // gives them, and classified by their first two characters; the values are
 // exactly those sscanf would read. Writes the report lines (path, open
 // result, counts) to `report`; makes no GL calls.
@@ -17,8 +17,6 @@
 // filled by a few threads; the result does not depend on the cut.
 class ObjReader {
 public:
-    static constexpr int pieceBufferSize = 255;
-    static constexpr int pieceLength = pieceBufferSize - 1;
     // Each thread holds one block buffer; a few threads already keep up with
     // the page cache, and the buffers stay within a few MiB.
     static constexpr unsigned defaultThreadLimit = 4;

@@ -1,6 +1,7 @@
 #include "model/ObjStatementParser.h"
 
 #include "model/ObjNumberScanner.h"
+#include "model/ObjPieceScanner.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,7 +16,7 @@ constexpr int faceCorners = 4;
 // The piece as fgets leaves it in its buffer: a C string, cut at its first
 // NUL byte when it has one.
 struct PieceString {
-    char text[ObjStatementParser::pieceBufferSize];
+    char text[ObjPieceScanner::pieceBufferSize];
 
     PieceString(const char* begin, const char* end) {
         // Pieces are never longer than the fgets buffer holds; the bound is

@@ -10,8 +10,6 @@
 // zero, as in value-initialised arrays.
 class ObjStatementParser {
 public:
-    static constexpr int pieceBufferSize = 255;
-
     // The piece starts with "v " (prefixLength 1) or "vn" (prefixLength 2).
     static void readVector(const char* begin, const char* end, int prefixLength, ObjVector& vector);
     // The piece starts with "f ". With texture coordinates in the file every
