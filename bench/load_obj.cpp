@@ -1,6 +1,5 @@
 // Loads one OBJ file with one loader and prints the seconds it took:
-//   load_obj <plovin|plovin-1t|plain|tinyobj|floor> <path>
-// (plovin-1t: the project's loader held to one thread)
+//   load_obj <plovin|plain|tinyobj|floor> <path>
 // or checks that the project's loader and the plain reader agree on it:
 //   load_obj check <path>
 // Each loader runs in a process of its own so that its peak memory can be
@@ -44,12 +43,10 @@ long readFloor(const char* path) {
     return lines;
 }
 
-template <typename Reader> long readModel(Reader reader, const char* path) {
-    std::FILE* sink = std::fopen("/dev/null", "w");
+template <typename Reader> long readModel(const Reader& reader, const char* path) {
     ObjModel model;
-    reader.read(path, model, sink);
-    std::fclose(sink);
-    return model.faceCount;
+    const ObjReadOutcome outcome = reader.read(path, model);
+    return outcome.status == ObjReadOutcome::Status::Loaded ? model.faceCount : -1;
 }
 
 #ifdef PLOVIN_BENCH_TINYOBJ
@@ -76,11 +73,6 @@ long load(const std::string& loader, const char* path) {
     if (loader == "plovin") {
         return readModel(ObjReader(), path);
     }
-    if (loader == "plovin-1t") {
-        ObjReader::Tuning oneThread;
-        oneThread.maxThreads = 1;
-        return readModel(ObjReader(oneThread), path);
-    }
     if (loader == "plain") {
         return readModel(PlainObjReader(), path);
     }
@@ -100,8 +92,7 @@ long load(const std::string& loader, const char* path) {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s plovin|plovin-1t|plain|tinyobj|floor|check path\n",
-                     argv[0]);
+        std::fprintf(stderr, "usage: %s plovin|plain|tinyobj|floor|check path\n", argv[0]);
         return 2;
     }
     if (std::strcmp(argv[1], "check") == 0) {

@@ -1,9 +1,8 @@
 // Loads every input with the fast ObjReader and with the plain fgets + sscanf
-// reader and aborts on any difference in the report lines or the record.
-// Each input is read twice by the fast reader: as the program reads it, and
-// cut into the smallest blocks and ranges, so that block and range
-// boundaries fall everywhere. Crashes and sanitizer reports end the run by
-// themselves.
+// reader and aborts on any difference in the outcome or the record. Each
+// input is read twice by the fast reader: as the program reads it, and in
+// the smallest blocks it takes, so that block boundaries fall everywhere.
+// Crashes and sanitizer reports end the run by themselves.
 #include "ReaderComparison.h"
 #include "model/ObjPieceScanner.h"
 
@@ -13,12 +12,10 @@
 
 namespace {
 
-ObjReader::Tuning finelyCutTuning() {
-    ObjReader::Tuning tuning;
-    tuning.blockSize = ObjPieceScanner::pieceLength;
-    tuning.rangeSize = 64;
-    tuning.maxThreads = 3;
-    return tuning;
+ObjReader::Settings smallestBlocks() {
+    ObjReader::Settings settings;
+    settings.blockSize = ObjPieceScanner::pieceLength;
+    return settings;
 }
 
 void expectIdentical(ReaderComparison& comparison, const char* how, const std::uint8_t* data,
@@ -35,8 +32,8 @@ void expectIdentical(ReaderComparison& comparison, const char* how, const std::u
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static ReaderComparison asTheProgramReads;
-    static ReaderComparison finelyCut(finelyCutTuning());
+    static ReaderComparison inSmallestBlocks(smallestBlocks());
     expectIdentical(asTheProgramReads, "as the program reads", data, size);
-    expectIdentical(finelyCut, "finely cut", data, size);
+    expectIdentical(inSmallestBlocks, "in the smallest blocks", data, size);
     return 0;
 }

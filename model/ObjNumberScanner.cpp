@@ -29,7 +29,7 @@ ObjNumberScanner::Result ObjNumberScanner::readExponent(int& exponent) {
         ++position;
     }
     exponent = negative ? -magnitude : magnitude;
-    return Result::Stored;
+    return Result::Matched;
 }
 
 // Numbers beyond the exact fast path: from_chars rounds plain decimal forms
@@ -42,5 +42,5 @@ ObjNumberScanner::Result ObjNumberScanner::convertLongFloat(const char* start, f
         return Result::Unsure;
     }
     value = converted;
-    return Result::Stored;
+    return Result::Matched;
 }

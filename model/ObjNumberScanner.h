@@ -13,7 +13,7 @@
 class ObjNumberScanner {
 public:
     enum class Result {
-        Stored,  // the value was converted and stored
+        Matched, // the number or character was read: go on
         Stopped, // sscanf would stop here without storing: end of input or no number
         Unsure,  // leave this piece to sscanf
     };
@@ -22,7 +22,7 @@ public:
 
     Result readFloat(float& value) {
         const Result space = skipSpace();
-        if (space != Result::Stored) {
+        if (space != Result::Matched) {
             return space;
         }
         const char* const start = position;
@@ -49,7 +49,7 @@ public:
         int exponent = 0;
         if (position != end && (*position == 'e' || *position == 'E')) {
             const Result read = readExponent(exponent);
-            if (read != Result::Stored) {
+            if (read != Result::Matched) {
                 return read;
             }
         }
@@ -70,7 +70,7 @@ public:
             if (roundsToFloatExactly(magnitude)) {
                 const float rounded = static_cast<float>(magnitude);
                 value = negative ? -rounded : rounded;
-                return Result::Stored;
+                return Result::Matched;
             }
         }
         return convertLongFloat(start, value);
@@ -78,7 +78,7 @@ public:
 
     Result readInt(std::int32_t& value) {
         const Result space = skipSpace();
-        if (space != Result::Stored) {
+        if (space != Result::Matched) {
             return space;
         }
         const bool negative = *position == '-';
@@ -98,14 +98,14 @@ public:
             return plainStop ? Result::Stopped : Result::Unsure;
         }
         value = negative ? -magnitude : magnitude;
-        return Result::Stored;
+        return Result::Matched;
     }
 
     // A literal character of the format: matches it or stops the scan.
     Result expect(char literal) {
         if (position != end && *position == literal) {
             ++position;
-            return Result::Stored;
+            return Result::Matched;
         }
         return position != end && *position == '\0' ? Result::Unsure : Result::Stopped;
     }
@@ -123,7 +123,7 @@ private:
     static int digitValue(char c) { return c - '0'; }
     static bool isPlainSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-    // Skips the white space a conversion skips. Stored means a character
+    // Skips the white space a conversion skips. Matched means a character
     // follows; Stopped means the input ended.
     Result skipSpace() {
         while (position != end && isPlainSpace(*position)) {
@@ -132,7 +132,7 @@ private:
         if (position == end) {
             return Result::Stopped;
         }
-        return *position == '\v' || *position == '\f' ? Result::Unsure : Result::Stored;
+        return *position == '\v' || *position == '\f' ? Result::Unsure : Result::Matched;
     }
 
     // True when rounding this double to float cannot differ from rounding

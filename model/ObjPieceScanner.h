@@ -1,74 +1,72 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
+#include <cstdio>
 #include <cstring>
-#include <limits>
+#include <memory>
 
-// Cuts a byte range of a file into the pieces a 255-byte fgets would return,
-// without copying them: reads large blocks and hands out [begin, end) ranges.
-// A piece ends after a '\n' or after pieceLength characters, whichever comes
-// first, and the last piece may lack its newline. Bytes are taken as they are
-// ('\r' and NUL are ordinary characters), exactly as fgets takes them.
-//
-// Since every '\n' ends a piece, a range that starts at the beginning of the
-// file or just after a '\n' yields exactly the pieces fgets would yield there.
+// Cuts an open file into the pieces a 255-byte fgets would return, without
+// copying them: reads large blocks with fread and hands out [begin, end)
+// ranges. A piece ends after a '\n' or after pieceLength characters,
+// whichever comes first, and the last piece may lack its newline. Bytes are
+// taken as the stream delivers them ('\r' and NUL are ordinary characters,
+// and whatever a text-mode stream translates is translated for both), so the
+// pieces are exactly those fgets would give on the same stream.
 class ObjPieceScanner {
 public:
     // The buffer of the fgets whose pieces are reproduced: its terminator
     // leaves room for pieceLength characters.
     static constexpr std::size_t pieceBufferSize = 255;
     static constexpr std::size_t pieceLength = pieceBufferSize - 1;
-    static constexpr std::size_t maxBlockSize = 256 * 1024;
-    static constexpr std::int64_t untilEndOfFile = std::numeric_limits<std::int64_t>::max();
+    static constexpr std::size_t defaultBlockSize = 256 * 1024;
 
-    struct Range {
-        std::int64_t begin = 0;
-        std::int64_t end = untilEndOfFile;
-    };
+    // blockSize is raised to at least pieceLength. The block lives on the
+    // heap; allocating it may throw std::bad_alloc.
+    ObjPieceScanner(std::FILE* file, std::size_t blockSize);
 
-    // positional: read the range with pread (regular files); otherwise read
-    // on from the descriptor's current position to its end (pipes, devices).
-    // blockSize is clamped to [pieceLength, maxBlockSize].
-    ObjPieceScanner(int descriptor, Range range, bool positional, std::size_t blockSize);
-
-    // Calls visit(begin, end) for every piece in file order. A piece is never
-    // empty; the bytes after `end` are not part of it.
-    template <typename Visit> void forEachPiece(Visit&& visit) {
-        const char* position = buffer;
+    // Calls visit(begin, end) for every piece from the stream's current
+    // position to its end, in order, while visit returns true. A piece is
+    // never empty, and the byte after its last one is readable: a NUL after
+    // the last piece of the file, as in the fgets buffer. Returns false if a
+    // read failed.
+    template <typename Visit> bool forEachPiece(Visit&& visit) {
+        const char* position = block.get();
         const char* dataEnd = position;
+        bool atEnd = false;
         for (;;) {
             if (static_cast<std::size_t>(dataEnd - position) < pieceLength && !atEnd) {
-                refill(position, dataEnd);
+                if (!refill(position, dataEnd, atEnd)) {
+                    return false;
+                }
                 continue;
             }
             if (position == dataEnd) {
-                return;
+                return true;
             }
-            // Every piece but the range's last lies wholly inside the block:
+            // Every piece but the file's last lies wholly inside the block:
             // refill keeps at least a full piece ahead of `position`.
             const std::size_t available = static_cast<std::size_t>(dataEnd - position);
             const std::size_t limit = available < pieceLength ? available : pieceLength;
             const void* newline = std::memchr(position, '\n', limit);
             const char* pieceEnd =
                 newline ? static_cast<const char*>(newline) + 1 : position + limit;
-            visit(position, pieceEnd);
+            if (!visit(position, pieceEnd)) {
+                return true;
+            }
             position = pieceEnd;
         }
     }
 
-private:
-    // Moves the unread tail to the front of the buffer and reads more after
-    // it; sets atEnd once the range or the file ends or a read fails.
-    void refill(const char*& position, const char*& dataEnd);
-    long readSome(char* into, std::size_t wanted);
+    // Takes the stream back to its start for another pass; false if it
+    // cannot go back (a pipe, for one).
+    bool rewind();
 
-    int descriptor;
-    Range range;
-    bool positional;
+private:
+    // Moves the unread tail to the front of the block and reads more after
+    // it; sets atEnd at the end of the file. False on a read error.
+    bool refill(const char*& position, const char*& dataEnd, bool& atEnd);
+
+    std::FILE* file;
     std::size_t blockSize;
-    std::int64_t offset;
-    bool atEnd = false;
-    // On the stack of whoever scans: no allocation that could fail.
-    char buffer[maxBlockSize];
+    std::unique_ptr<char[]> block; // blockSize bytes and a terminating NUL
 };

@@ -56,16 +56,16 @@ void scanFace(const char* begin, const char* end, bool withTexCoords, ObjFace& f
 // matches what the %d skips anyway.
 Result readCorner(ObjNumberScanner& scanner, bool withTexCoords, ObjFace& face, int corner) {
     Result result = scanner.readInt(face.vertex[corner]);
-    if (result == Result::Stored) {
+    if (result == Result::Matched) {
         result = scanner.expect('/');
     }
-    if (result == Result::Stored) {
-        result = withTexCoords ? scanner.readInt(face.texCoord[corner]) : Result::Stored;
+    if (result == Result::Matched) {
+        result = withTexCoords ? scanner.readInt(face.texCoord[corner]) : Result::Matched;
     }
-    if (result == Result::Stored) {
+    if (result == Result::Matched) {
         result = scanner.expect('/');
     }
-    if (result == Result::Stored) {
+    if (result == Result::Matched) {
         result = scanner.readInt(face.normal[corner]);
     }
     return result;
@@ -78,10 +78,10 @@ void ObjStatementParser::readVector(const char* begin, const char* end, int pref
     ObjVector vector{};
     ObjNumberScanner scanner(begin + prefixLength, end);
     Result result = scanner.readFloat(vector.x);
-    if (result == Result::Stored) {
+    if (result == Result::Matched) {
         result = scanner.readFloat(vector.y);
     }
-    if (result == Result::Stored) {
+    if (result == Result::Matched) {
         result = scanner.readFloat(vector.z);
     }
     if (result == Result::Unsure) {
@@ -94,8 +94,8 @@ void ObjStatementParser::readFace(const char* begin, const char* end, bool withT
                                   ObjFace& target) {
     ObjFace face{};
     ObjNumberScanner scanner(begin + 1, end);
-    Result result = Result::Stored;
-    for (int corner = 0; corner < faceCorners && result == Result::Stored; ++corner) {
+    Result result = Result::Matched;
+    for (int corner = 0; corner < faceCorners && result == Result::Matched; ++corner) {
         result = readCorner(scanner, withTexCoords, face, corner);
     }
     if (result == Result::Unsure) {

@@ -1,6 +1,7 @@
 #include "model/Object.h"
 
 #include "model/ObjReader.h"
+#include "model/ObjReport.h"
 
 #include <GL/gl.h>
 #include <cstdio>
@@ -8,20 +9,10 @@
 
 void Object::ObjLoadModel(const char* name) {
     const std::string path = std::string(modelDirectory) + name + modelExtension;
+    ObjReport::printPath(stdout, path.c_str());
     model = std::make_unique<ObjModel>();
-    ObjReader().read(path.c_str(), *model, stdout);
-    // The program never exits on its own, so a report left in a full stdio
-    // buffer (stdout to a pipe or file) would be lost.
-    std::fflush(stdout);
-}
-
-int Object::StrEqual(const char* a, const char* b, int n) {
-    for (int i = 0; i < n; ++i) {
-        if (a[i] != b[i]) {
-            return 0;
-        }
-    }
-    return 1;
+    const ObjReadOutcome outcome = ObjReader().read(path.c_str(), *model);
+    ObjReport::printOutcome(stdout, outcome);
 }
 
 void Object::draw() const {

@@ -14,12 +14,21 @@ public:
 
     // Loads Data/Models/<name>.obj (relative to the working directory) into a
     // new record and reports the path, the open result and the counts on
-    // standard output. A file that cannot be read leaves an empty model.
+    // standard output. A file that cannot be read whole leaves an empty model
+    // and says so.
     void ObjLoadModel(const char* name);
 
     // 1 if the first n characters of a and b are equal, else 0. Compares
-    // exactly n characters, terminators included.
-    static int StrEqual(const char* a, const char* b, int n);
+    // exactly n characters, terminators included. Defined here so that the
+    // reader, which classifies every line with it, can inline it.
+    static int StrEqual(const char* a, const char* b, int n) {
+        for (int i = 0; i < n; ++i) {
+            if (a[i] != b[i]) {
+                return 0;
+            }
+        }
+        return 1;
+    }
 
     // Draws every face as a lit polygon with the current transform.
     void draw() const;

@@ -23,22 +23,20 @@ struct Case {
     std::string content;
 };
 
-// The smallest blocks the reader takes, and a thread for every few bytes, so
-// that block and range boundaries fall everywhere, even in small files.
-ObjReader::Tuning finelyCutTuning() {
-    ObjReader::Tuning tuning;
-    tuning.blockSize = pieceLength;
-    tuning.rangeSize = 16;
-    tuning.maxThreads = 3;
-    return tuning;
+// The smallest blocks the reader takes, so that block boundaries fall
+// everywhere, even in small files.
+ObjReader::Settings smallestBlocks() {
+    ObjReader::Settings settings;
+    settings.blockSize = pieceLength;
+    return settings;
 }
 
 void expectIdentical(const std::vector<Case>& cases) {
     ReaderComparison comparison;
-    ReaderComparison finelyCut(finelyCutTuning());
+    ReaderComparison inSmallestBlocks(smallestBlocks());
     for (const Case& c : cases) {
         EXPECT_EQ(comparison.compareBytes(c.content), "") << "case: " << c.name;
-        EXPECT_EQ(finelyCut.compareBytes(c.content), "") << "finely cut case: " << c.name;
+        EXPECT_EQ(inSmallestBlocks.compareBytes(c.content), "") << "smallest blocks: " << c.name;
     }
 }
 
@@ -106,6 +104,12 @@ TEST(LoaderDifferential, NumberFormsInVerticesAndNormals) {
         "9999999",
         "0.3333333333",
         "2.5e-3",
+        // Their nearest double lies exactly halfway between two floats, so
+        // rounding through a double rounds the wrong way.
+        "1.538970410823822",
+        "0.5182865560054779",
+        "5.796151754111634e-6",
+        "-1.538970410823822",
         "1,5",
         "1_0",
         "a",
@@ -252,8 +256,9 @@ TEST(LoaderDifferential, CarriageReturnOnlyFileIsOneLongLine) {
 TEST(LoaderDifferential, MissingFileDirectoryAndPipe) {
     ReaderComparison comparison;
     EXPECT_EQ(comparison.compareFile("/nonexistent/plovin/model.obj"), "");
-    EXPECT_EQ(comparison.compareFile(std::filesystem::temp_directory_path().c_str()), "");
-    // An unseekable file: both readers get one pass of an empty stream.
+    // A directory opens, and then every read fails.
+    EXPECT_EQ(comparison.compareFile(std::filesystem::temp_directory_path().string().c_str()), "");
+    // A device that reads as empty.
     EXPECT_EQ(comparison.compareFile("/dev/null"), "");
 }
 
@@ -281,10 +286,8 @@ TEST(LoaderDifferential, GeneratedMixedFiles) {
     };
     std::mt19937 random(12345);
     ReaderComparison comparison;
-    ObjReader::Tuning smallBlocks;
+    ObjReader::Settings smallBlocks;
     smallBlocks.blockSize = 4000;
-    smallBlocks.rangeSize = 50000;
-    smallBlocks.maxThreads = 5;
     ReaderComparison smallBlocksComparison(smallBlocks);
     for (int file = 0; file < 6; ++file) {
         std::string content;
@@ -336,7 +339,7 @@ TEST(LoaderDifferential, RandomNumberTokens) {
 // Inputs the fuzzer once found troublesome, kept so they stay fixed.
 TEST(LoaderDifferential, KeptFuzzerFindingsAndSeeds) {
     ReaderComparison comparison;
-    ReaderComparison finelyCut(finelyCutTuning());
+    ReaderComparison inSmallestBlocks(smallestBlocks());
     for (const char* directory : {PLOVIN_FUZZ_CRASH_DIR, PLOVIN_FUZZ_SEED_DIR}) {
         for (const auto& entry : std::filesystem::directory_iterator(directory)) {
             if (!entry.is_regular_file() || entry.path().filename().string()[0] == '.') {
@@ -346,7 +349,7 @@ TEST(LoaderDifferential, KeptFuzzerFindingsAndSeeds) {
             std::ostringstream content;
             content << in.rdbuf();
             EXPECT_EQ(comparison.compareBytes(content.str()), "") << entry.path();
-            EXPECT_EQ(finelyCut.compareBytes(content.str()), "") << entry.path();
+            EXPECT_EQ(inSmallestBlocks.compareBytes(content.str()), "") << entry.path();
         }
     }
 }

@@ -92,10 +92,9 @@ class ShippedModel : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         path = committedModels / (std::string(GetParam()) + ".obj");
-        std::FILE* report = std::tmpfile();
-        ASSERT_NE(report, nullptr);
-        ObjReader().read(path.c_str(), model, report);
-        std::fclose(report);
+        ASSERT_EQ(ObjReader().read(path.string().c_str(), model).status,
+                  ObjReadOutcome::Status::Loaded)
+            << path;
         ASSERT_GT(model.faceCount, 0) << path;
     }
 
