@@ -9,20 +9,21 @@ namespace {
 constexpr int exponentCap = 100000;
 } // namespace
 
-ObjNumberScanner::Result ObjNumberScanner::readExponent(int& exponent) {
+template <bool NewlineEnded>
+ObjScanResult ObjNumberScanner<NewlineEnded>::readExponent(int& exponent) {
     ++position; // the 'e'
     bool negative = false;
-    if (position != end && (*position == '+' || *position == '-')) {
+    if (more() && (*position == '+' || *position == '-')) {
         negative = *position == '-';
         ++position;
     }
-    if (position == end || !isDigit(*position)) {
+    if (!more() || !isDigit(*position)) {
         // glibc's scanf takes the 'e' (and sign) into the number even
         // without digits after it; leave that to sscanf itself.
         return Result::Unsure;
     }
     int magnitude = 0;
-    while (position != end && isDigit(*position)) {
+    while (more() && isDigit(*position)) {
         if (magnitude < exponentCap) {
             magnitude = magnitude * 10 + digitValue(*position);
         }
@@ -35,7 +36,8 @@ ObjNumberScanner::Result ObjNumberScanner::readExponent(int& exponent) {
 // Numbers beyond the exact fast path: from_chars rounds plain decimal forms
 // exactly as strtof does. Out-of-range values, where strtof and from_chars
 // part ways, go to sscanf.
-ObjNumberScanner::Result ObjNumberScanner::convertLongFloat(const char* start, float& value) {
+template <bool NewlineEnded>
+ObjScanResult ObjNumberScanner<NewlineEnded>::convertLongFloat(const char* start, float& value) {
     float converted = 0.0f;
     const std::from_chars_result result = std::from_chars(start, position, converted);
     if (result.ec != std::errc() || result.ptr != position) {
@@ -44,3 +46,6 @@ ObjNumberScanner::Result ObjNumberScanner::convertLongFloat(const char* start, f
     value = converted;
     return Result::Matched;
 }
+
+template class ObjNumberScanner<true>;
+template class ObjNumberScanner<false>;

@@ -10,13 +10,20 @@
 // exponent without digits, too many digits for an int, a number that
 // runs into another character, '\v', '\f', a NUL byte, a value out of range)
 // is reported as Unsure, and the caller hands the whole piece to sscanf.
-class ObjNumberScanner {
+// The Result of a scan step, shared by both kinds of scanner.
+enum class ObjScanResult {
+    Matched, // the number or character was read: go on
+    Stopped, // sscanf would stop here without storing: end of input or no number
+    Unsure,  // leave this piece to sscanf
+};
+
+// NewlineEnded: the piece ends in '\n', which is then the only newline in it
+// (a newline always ends a piece), so every scan stops at that character
+// without comparing positions with the end. Other pieces (cut at the piece
+// length, or the last of a file) are checked against their end.
+template <bool NewlineEnded> class ObjNumberScanner {
 public:
-    enum class Result {
-        Matched, // the number or character was read: go on
-        Stopped, // sscanf would stop here without storing: end of input or no number
-        Unsure,  // leave this piece to sscanf
-    };
+    using Result = ObjScanResult;
 
     ObjNumberScanner(const char* begin, const char* stop) : position(begin), end(stop) {}
 
@@ -29,31 +36,31 @@ public:
         const bool negative = *position == '-';
         position += negative;
         std::uint64_t mantissa = 0;
-        int digits = 0;
-        int fractionDigits = 0;
-        while (position != end && isDigit(*position)) {
+        const char* const integerStart = position;
+        while (more() && isDigit(*position)) {
             mantissa = mantissa * 10 + digitValue(*position++);
-            ++digits;
         }
-        if (position != end && *position == '.') {
-            ++position;
-            while (position != end && isDigit(*position)) {
+        int digits = static_cast<int>(position - integerStart);
+        int fractionDigits = 0;
+        if (more() && *position == '.') {
+            const char* const fractionStart = ++position;
+            while (more() && isDigit(*position)) {
                 mantissa = mantissa * 10 + digitValue(*position++);
-                ++digits;
-                ++fractionDigits;
             }
+            fractionDigits = static_cast<int>(position - fractionStart);
+            digits += fractionDigits;
         }
         if (digits == 0) {
             return Result::Unsure;
         }
         int exponent = 0;
-        if (position != end && (*position == 'e' || *position == 'E')) {
+        if (more() && (*position == 'e' || *position == 'E')) {
             const Result read = readExponent(exponent);
             if (read != Result::Matched) {
                 return read;
             }
         }
-        if (position != end && !isPlainSpace(*position)) {
+        if (more() && !isPlainSpace(*position)) {
             return Result::Unsure;
         }
         exponent -= fractionDigits;
@@ -83,13 +90,16 @@ public:
         }
         const bool negative = *position == '-';
         position += negative;
-        std::int32_t magnitude = 0;
-        int digits = 0;
-        while (position != end && isDigit(*position)) {
-            if (++digits > maxIntDigits) {
-                return Result::Unsure;
-            }
-            magnitude = magnitude * 10 + digitValue(*position++);
+        // Unsigned, so that a run of too many digits wraps harmlessly
+        // before it is turned down.
+        std::uint32_t magnitude = 0;
+        const char* const digitsStart = position;
+        while (more() && isDigit(*position)) {
+            magnitude = magnitude * 10 + static_cast<std::uint32_t>(digitValue(*position++));
+        }
+        const auto digits = position - digitsStart;
+        if (digits > maxIntDigits) {
+            return Result::Unsure;
         }
         if (digits == 0) {
             // A lone '-', a '+' and a NUL are sscanf's business; any other
@@ -97,17 +107,18 @@ public:
             const bool plainStop = !negative && *position != '+' && *position != '\0';
             return plainStop ? Result::Stopped : Result::Unsure;
         }
-        value = negative ? -magnitude : magnitude;
+        const auto signedMagnitude = static_cast<std::int32_t>(magnitude);
+        value = negative ? -signedMagnitude : signedMagnitude;
         return Result::Matched;
     }
 
     // A literal character of the format: matches it or stops the scan.
     Result expect(char literal) {
-        if (position != end && *position == literal) {
+        if (more() && *position == literal) {
             ++position;
             return Result::Matched;
         }
-        return position != end && *position == '\0' ? Result::Unsure : Result::Stopped;
+        return more() && *position == '\0' ? Result::Unsure : Result::Stopped;
     }
 
 private:
@@ -121,15 +132,21 @@ private:
 
     static bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
     static int digitValue(char c) { return c - '0'; }
-    static bool isPlainSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+    static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+    static bool isPlainSpace(char c) { return isBlank(c) || c == '\n'; }
+
+    // False once the piece is used up; a newline-ended piece never gets
+    // there, since every scan stops at its newline.
+    bool more() const { return NewlineEnded || position != end; }
 
     // Skips the white space a conversion skips. Matched means a character
-    // follows; Stopped means the input ended.
+    // follows; Stopped means the input ended: a newline can only be the
+    // piece's last character, so nothing follows it either.
     Result skipSpace() {
-        while (position != end && isPlainSpace(*position)) {
+        while (more() && isBlank(*position)) {
             ++position;
         }
-        if (position == end) {
+        if (!more() || *position == '\n') {
             return Result::Stopped;
         }
         return *position == '\v' || *position == '\f' ? Result::Unsure : Result::Matched;
@@ -158,3 +175,6 @@ private:
     const char* position;
     const char* end;
 };
+
+extern template class ObjNumberScanner<true>;
+extern template class ObjNumberScanner<false>;

@@ -9,7 +9,7 @@
 
 namespace {
 
-using Result = ObjNumberScanner::Result;
+using Result = ObjScanResult;
 
 constexpr int faceCorners = 4;
 
@@ -54,7 +54,8 @@ void scanFace(const char* begin, const char* end, bool withTexCoords, ObjFace& f
 
 // One corner, "%d/%d/%d" or "%d//%d"; the space before it in the format
 // matches what the %d skips anyway.
-Result readCorner(ObjNumberScanner& scanner, bool withTexCoords, ObjFace& face, int corner) {
+template <typename Scanner>
+Result readCorner(Scanner& scanner, bool withTexCoords, ObjFace& face, int corner) {
     Result result = scanner.readInt(face.vertex[corner]);
     if (result == Result::Matched) {
         result = scanner.expect('/');
@@ -71,12 +72,10 @@ Result readCorner(ObjNumberScanner& scanner, bool withTexCoords, ObjFace& face, 
     return result;
 }
 
-} // namespace
-
-void ObjStatementParser::readVector(const char* begin, const char* end, int prefixLength,
-                                    ObjVector& target) {
+template <bool NewlineEnded>
+void readVectorFrom(const char* begin, const char* end, int prefixLength, ObjVector& target) {
     ObjVector vector{};
-    ObjNumberScanner scanner(begin + prefixLength, end);
+    ObjNumberScanner<NewlineEnded> scanner(begin + prefixLength, end);
     Result result = scanner.readFloat(vector.x);
     if (result == Result::Matched) {
         result = scanner.readFloat(vector.y);
@@ -90,10 +89,10 @@ void ObjStatementParser::readVector(const char* begin, const char* end, int pref
     target = vector;
 }
 
-void ObjStatementParser::readFace(const char* begin, const char* end, bool withTexCoords,
-                                  ObjFace& target) {
-    ObjFace face{};
-    ObjNumberScanner scanner(begin + 1, end);
+template <bool NewlineEnded>
+void readFaceFrom(const char* begin, const char* end, bool withTexCoords, ObjFace& face) {
+    face = ObjFace{};
+    ObjNumberScanner<NewlineEnded> scanner(begin + 1, end);
     Result result = Result::Matched;
     for (int corner = 0; corner < faceCorners && result == Result::Matched; ++corner) {
         result = readCorner(scanner, withTexCoords, face, corner);
@@ -101,5 +100,28 @@ void ObjStatementParser::readFace(const char* begin, const char* end, bool withT
     if (result == Result::Unsure) {
         scanFace(begin, end, withTexCoords, face);
     }
-    target = face;
+}
+
+bool endsInNewline(const char* end) {
+    return end[-1] == '\n';
+}
+
+} // namespace
+
+void ObjStatementParser::readVector(const char* begin, const char* end, int prefixLength,
+                                    ObjVector& target) {
+    if (endsInNewline(end)) {
+        readVectorFrom<true>(begin, end, prefixLength, target);
+    } else {
+        readVectorFrom<false>(begin, end, prefixLength, target);
+    }
+}
+
+void ObjStatementParser::readFace(const char* begin, const char* end, bool withTexCoords,
+                                  ObjFace& target) {
+    if (endsInNewline(end)) {
+        readFaceFrom<true>(begin, end, withTexCoords, target);
+    } else {
+        readFaceFrom<false>(begin, end, withTexCoords, target);
+    }
 }

@@ -262,6 +262,45 @@ TEST(LoaderDifferential, MissingFileDirectoryAndPipe) {
     EXPECT_EQ(comparison.compareFile("/dev/null"), "");
 }
 
+// A file that changes between the passes: cut at every length, or grown by
+// a statement of each kind. Both readers must find it unreadable alike
+// (or, cut where nothing counted is lost, read it alike), and neither may
+// write past the counted arrays.
+TEST(LoaderDifferential, FileChangedBetweenThePasses) {
+    const std::string content = "v 1 2 3\nvn 0 0 1\nvt 0 0\nf 1/1/1 1/1/1 1/1/1\n# end\nv 4 5 6\n";
+    for (std::size_t length = 0; length <= content.size(); ++length) {
+        ObjReader::Settings settings;
+        std::string scratch;
+        settings.betweenPasses = [&scratch, length](std::FILE*) {
+            std::filesystem::resize_file(scratch, length);
+        };
+        ReaderComparison comparison(settings);
+        scratch = comparison.scratchFile();
+        EXPECT_EQ(comparison.compareBytes(content), "") << "cut to " << length;
+    }
+    for (const char* added : {"v 7 8 9\n", "vn 1 0 0\n", "vt 1 1\n", "f 1/1/1 1/1/1\n", "g x\n"}) {
+        ObjReader::Settings settings;
+        std::string scratch;
+        settings.betweenPasses = [&scratch, added](std::FILE*) {
+            std::ofstream(scratch, std::ios::binary | std::ios::app) << added;
+        };
+        ReaderComparison comparison(settings);
+        scratch = comparison.scratchFile();
+        EXPECT_EQ(comparison.compareBytes(content), "") << "grown by " << added;
+    }
+}
+
+// Arrays that do not fit in the memory left are refused by both, counted.
+TEST(LoaderDifferential, MemoryCheck) {
+    for (std::uint64_t available : {0, 83, 84, 1000}) {
+        ObjReader::Settings settings;
+        settings.availableMemory = available;
+        ReaderComparison comparison(settings);
+        EXPECT_EQ(comparison.compareBytes("v 0 0 0\nv 1 0 0\nvn 0 0 1\nf 1//1 2//1 1//1\n"), "")
+            << available << " bytes available";
+    }
+}
+
 // Large files mixing every kind of line, so that lines and numbers fall on
 // every position of the reader's blocks.
 TEST(LoaderDifferential, GeneratedMixedFiles) {

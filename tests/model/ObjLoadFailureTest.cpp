@@ -1,0 +1,218 @@
+// Files that open but cannot be read whole: a directory, a pipe, a read
+// error or a file that changes between the two passes, and arrays that would
+// not fit in memory. Each must say so in one line after the counts it has
+// and leave an empty record, so that nothing half-read is drawn.
+
+#include "StdoutCapture.h"
+#include "TemporaryWorkingDirectory.h"
+
+#include "model/ObjReader.h"
+#include "model/ObjReport.h"
+#include "model/Object.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+using plovin::test::StdoutCapture;
+using plovin::test::TemporaryWorkingDirectory;
+using Status = ObjReadOutcome::Status;
+
+// Two vertices, a normal and a triangle: 2 * 12 + 12 + 48 = 84 bytes of arrays.
+const std::string smallModel = "v 0 0 0\nv 1 0 0\nvn 0 0 1\nf 1//1 2//1 1//1\n";
+constexpr std::uint64_t smallModelArrayBytes = 84;
+const std::string smallModelCounts = "2 Vertexs, 1 Normals, 0 TexCoord, 1 Faces \n";
+
+void expectEmpty(const ObjModel& model) {
+    EXPECT_EQ(model.vertexCount, 0);
+    EXPECT_EQ(model.normalCount, 0);
+    EXPECT_EQ(model.texCoordCount, 0);
+    EXPECT_EQ(model.faceCount, 0);
+    EXPECT_EQ(model.vertices, nullptr);
+    EXPECT_EQ(model.normals, nullptr);
+    EXPECT_EQ(model.faces, nullptr);
+}
+
+// The lines ObjReport prints for an outcome, as they reach a file.
+std::string reportOf(const ObjReadOutcome& outcome) {
+    std::FILE* out = std::tmpfile();
+    if (!out) {
+        ADD_FAILURE() << "no temporary file";
+        return {};
+    }
+    ObjReport::printOutcome(out, outcome);
+    std::string text(static_cast<std::size_t>(std::ftell(out)), '\0');
+    std::rewind(out);
+    const std::size_t got = std::fread(text.data(), 1, text.size(), out);
+    std::fclose(out);
+    text.resize(got);
+    return text;
+}
+
+ObjReadOutcome counted(Status status, std::int64_t vertices, std::int64_t normals,
+                       std::int64_t texCoords, std::int64_t faces) {
+    ObjReadOutcome outcome;
+    outcome.status = status;
+    outcome.counted = true;
+    outcome.counts.vertices = vertices;
+    outcome.counts.normals = normals;
+    outcome.counts.texCoords = texCoords;
+    outcome.counts.faces = faces;
+    return outcome;
+}
+
+TEST(ObjReport, LinesForEveryOutcome) {
+    ObjReadOutcome failedToOpen;
+    failedToOpen.status = Status::FailedToOpen;
+    ObjReadOutcome unreadable;
+    unreadable.status = Status::FailedToRead;
+    ObjReadOutcome tooMany;
+    tooMany.status = Status::TooManyStatements;
+    const struct {
+        const char* label;
+        ObjReadOutcome outcome;
+        const char* lines;
+    } cases[] = {
+        {"loaded", counted(Status::Loaded, 5, 2, 0, 3),
+         "file opened\n5 Vertexs, 2 Normals, 0 TexCoord, 3 Faces \n"},
+        {"failed to open", failedToOpen, "*** Failed to open the file !\n"},
+        {"unreadable before counting", unreadable, "file opened\n*** Failed to read the file !\n"},
+        {"unreadable after counting", counted(Status::FailedToRead, 1, 0, 4, 2),
+         "file opened\n1 Vertexs, 0 Normals, 4 TexCoord, 2 Faces \n"
+         "*** Failed to read the file !\n"},
+        {"too many statements", tooMany, "file opened\n*** Too many statements in the file !\n"},
+        {"out of memory", counted(Status::OutOfMemory, 0, 0, 0, 2000000),
+         "file opened\n0 Vertexs, 0 Normals, 0 TexCoord, 2000000 Faces \n"
+         "*** Not enough memory for the model !\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(reportOf(c.outcome), c.lines) << c.label;
+    }
+}
+
+// Reads Data/Models/case.obj with a hook between the passes and checks the
+// outcome, the report and that nothing was kept.
+void expectUnreadableAfterCounting(const TemporaryWorkingDirectory& directory,
+                                   const std::function<void(std::FILE*)>& betweenPasses) {
+    ObjReader::Settings settings;
+    settings.betweenPasses = betweenPasses;
+    ObjModel model;
+    const std::string path = (directory.path() / "Data" / "Models" / "case.obj").string();
+    const ObjReadOutcome outcome = ObjReader(settings).read(path.c_str(), model);
+    EXPECT_EQ(outcome.status, Status::FailedToRead);
+    EXPECT_EQ(reportOf(outcome),
+              "file opened\n" + smallModelCounts + "*** Failed to read the file !\n");
+    expectEmpty(model);
+}
+
+TEST(ObjLoadFailure, FileTruncatedBetweenThePasses) {
+    TemporaryWorkingDirectory directory;
+    directory.writeModel("case", smallModel);
+    const auto file = directory.path() / "Data" / "Models" / "case.obj";
+    expectUnreadableAfterCounting(directory, [&file](std::FILE*) {
+        std::filesystem::resize_file(file, smallModel.size() / 2);
+    });
+}
+
+TEST(ObjLoadFailure, FileGrownBetweenThePasses) {
+    TemporaryWorkingDirectory directory;
+    directory.writeModel("case", smallModel);
+    const auto file = directory.path() / "Data" / "Models" / "case.obj";
+    const struct {
+        const char* label;
+        const char* added;
+    } additions[] = {
+        {"a vertex", "v 9 9 9\n"},
+        {"a face", "f 1//1 1//1 1//1\n"},
+        {"a normal", "vn 1 0 0\n"},
+        {"a texture coordinate", "vt 0 0\n"},
+    };
+    for (const auto& addition : additions) {
+        directory.writeModel("case", smallModel);
+        expectUnreadableAfterCounting(directory, [&](std::FILE*) {
+            std::ofstream(file, std::ios::binary | std::ios::app) << addition.added;
+        });
+    }
+}
+
+#if !defined(_WIN32)
+// The file's descriptor is swapped for a directory's between the passes, so
+// that every read of the second pass fails as a failing disk's would.
+TEST(ObjLoadFailure, ReadErrorInTheSecondPass) {
+    TemporaryWorkingDirectory directory;
+    directory.writeModel("case", smallModel);
+    const std::string elsewhere = directory.path().string();
+    expectUnreadableAfterCounting(directory, [&elsewhere](std::FILE* file) {
+        const int unreadable = open(elsewhere.c_str(), O_RDONLY);
+        ASSERT_GE(unreadable, 0);
+        ASSERT_GE(dup2(unreadable, fileno(file)), 0);
+        close(unreadable);
+    });
+}
+
+TEST(ObjLoadFailure, DirectoryOpensButCannotBeRead) {
+    TemporaryWorkingDirectory directory;
+    std::filesystem::create_directory(directory.path() / "Data" / "Models" / "folder.obj");
+    Object object;
+    StdoutCapture capture;
+    object.ObjLoadModel("folder");
+    EXPECT_EQ(capture.finish(),
+              "Data/Models/folder.obj\nfile opened\n*** Failed to read the file !\n");
+    ASSERT_NE(object.model, nullptr);
+    expectEmpty(*object.model);
+}
+
+// A pipe is counted as its writer sends it, then cannot be read again.
+TEST(ObjLoadFailure, NamedPipeIsCountedButCannotBeReadTwice) {
+    TemporaryWorkingDirectory directory;
+    const auto pipe = directory.path() / "Data" / "Models" / "pipe.obj";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::thread writer([&pipe] { std::ofstream(pipe, std::ios::binary) << smallModel; });
+    Object object;
+    StdoutCapture capture;
+    object.ObjLoadModel("pipe");
+    const std::string report = capture.finish();
+    writer.join();
+    EXPECT_EQ(report, "Data/Models/pipe.obj\nfile opened\n" + smallModelCounts +
+                          "*** Failed to read the file !\n");
+    ASSERT_NE(object.model, nullptr);
+    expectEmpty(*object.model);
+}
+#endif
+
+// The memory check refuses arrays one byte larger than what is left, and
+// never a model that fits exactly.
+TEST(ObjLoadFailure, MemoryCheckRefusesOnlyArraysThatDoNotFit) {
+    TemporaryWorkingDirectory directory;
+    directory.writeModel("case", smallModel);
+    const std::string path = (directory.path() / "Data" / "Models" / "case.obj").string();
+    ObjReader::Settings settings;
+
+    settings.availableMemory = smallModelArrayBytes - 1;
+    ObjModel refused;
+    const ObjReadOutcome tooLarge = ObjReader(settings).read(path.c_str(), refused);
+    EXPECT_EQ(tooLarge.status, Status::OutOfMemory);
+    EXPECT_EQ(reportOf(tooLarge),
+              "file opened\n" + smallModelCounts + "*** Not enough memory for the model !\n");
+    expectEmpty(refused);
+
+    settings.availableMemory = smallModelArrayBytes;
+    ObjModel fitting;
+    const ObjReadOutcome fits = ObjReader(settings).read(path.c_str(), fitting);
+    EXPECT_EQ(fits.status, Status::Loaded);
+    EXPECT_EQ(fitting.faceCount, 1);
+}
+
+} // namespace
