@@ -6,10 +6,6 @@
 // built and drawn every frame at fixed places and attitudes.
 class World {
 public:
-    static constexpr const char* spinModelName = "HR_spin";
-    static constexpr const char* sphereModelName = "HR_sphere";
-    static constexpr const char* torusModelName = "HR_torus";
-
     Object spin;
     Object sphere;
     Object torus;
@@ -20,9 +16,4 @@ public:
     // Draws each model at its placement, starting every placement from the
     // model-view matrix in force when called (the camera transform).
     void draw() const;
-
-private:
-    void drawSpin() const;
-    void drawSphere() const;
-    void drawTorus() const;
 };

@@ -15,21 +15,25 @@ public:
     static constexpr float bobRate = 0.4f;
     static constexpr float bobSettleStep = 0.01f;
 
-    static constexpr float maxSpeed = 0.15f;
-    static constexpr float acceleration = 0.04f;
-    static constexpr float friction = 0.0015f;
-    static constexpr float degToRad = 0.017453292f;
+    // The walking settings are const: the constructor sets them and nothing
+    // changes them afterwards.
+    int lastMouseX; // last pointer x seen, minus pointerOriginX
+    int lastMouseY; // last pointer y seen, minus pointerOriginY
+    bool frozen;    // controls locked
+    float yaw;      // degrees, never wrapped
+    float pitch;    // degrees, within +-pitchLimit
+    float posX;
+    float posZ;
+    float speed;              // units per frame, positive forward
+    const float maxSpeed;     // forward limit of the w key; half of it backwards
+    const float acceleration; // speed change per accepted key press
+    const float friction;     // speed lost per frame
+    float bobOffset;          // subtracted from the eye height
+    float bobPhase;           // radians, kept while standing
+    const float degToRad;     // for the heading, in single precision
 
-    int lastMouseX = 0; // last pointer x seen, minus pointerOriginX
-    int lastMouseY = 0; // last pointer y seen, minus pointerOriginY
-    bool frozen = false;
-    float yaw = 0.0f;   // degrees, never wrapped
-    float pitch = 0.0f; // degrees, within +-pitchLimit
-    float posX = 0.0f;
-    float posZ = 0.0f;
-    float speed = 0.0f; // units per frame, positive forward
-    float bobOffset = 0.0f;
-    float bobPhase = 0.0f; // radians, kept while standing
+    // Standing at the origin, looking towards -z, controls free.
+    Player();
 
     void keyboard(unsigned char key, int x, int y);
     void mouseMotion(int x, int y);

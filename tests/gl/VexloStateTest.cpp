@@ -1,4 +1,5 @@
 #include "app/Vexlo.h"
+#include "scene/ModelNames.h"
 #include "tests/support/FeedbackCapture.h"
 #include "tests/support/GlTestWindow.h"
 
@@ -224,7 +225,7 @@ constexpr const char* triangleObj = "v 0 0 0\n"
 // because the floor pass has switched lighting on.
 TEST(VexloFrame, DrawsTheWorldAfterTheFloorWithLightingOn) {
     GlTestWindow window;
-    VexloWithOneModel scene("HR_sphere", triangleObj);
+    VexloWithOneModel scene(sphereModelName, triangleObj);
     Vexlo& app = *scene.app;
     app.init();
     const FeedbackView view(256.0f);

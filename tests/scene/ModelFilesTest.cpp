@@ -4,6 +4,7 @@
 // counter-clockwise seen from outside, matching their outward normals.
 
 #include "model/ObjReader.h"
+#include "scene/ModelNames.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +25,6 @@ namespace fs = std::filesystem;
 
 const fs::path committedModels = PLOVIN_COMMITTED_MODELS_DIR;
 const std::string meshGenerator = PLOVIN_MESHGEN_PATH;
-
-const std::array<const char*, 3> modelNames = {"HR_spin", "HR_sphere", "HR_torus"};
 
 // Enough for a smooth frame rate in immediate mode on a software renderer.
 constexpr int faceBudget = 4000;
@@ -64,7 +63,7 @@ TEST(ModelFiles, AreExactlyWhatTheGeneratorWrites) {
     TemporaryDirectory out;
     const std::string command = "'" + meshGenerator + "' '" + out.path().string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    for (const char* name : modelNames) {
+    for (const char* name : sceneModelNames) {
         const std::string file = std::string(name) + ".obj";
         const std::string generated = readBytes(out.path() / file);
         ASSERT_FALSE(generated.empty()) << file;
@@ -198,7 +197,7 @@ TEST_P(ShippedModel, IsAClosedSurfaceFacingOutwards) {
     EXPECT_GT(sixTimesVolume, 0.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(SceneModels, ShippedModel, ::testing::ValuesIn(modelNames),
+INSTANTIATE_TEST_SUITE_P(SceneModels, ShippedModel, ::testing::ValuesIn(sceneModelNames),
                          [](const ::testing::TestParamInfo<const char*>& param) {
                              return std::string(param.param);
                          });

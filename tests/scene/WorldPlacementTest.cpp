@@ -3,6 +3,7 @@
 // shape, and the drawn corners must be the triangle moved by that slot's
 // rotations (innermost last) and translation, on top of the camera matrix.
 
+#include "scene/ModelNames.h"
 #include "scene/World.h"
 #include "tests/support/FeedbackCapture.h"
 #include "tests/support/GlTestWindow.h"
@@ -52,12 +53,12 @@ struct Slot {
 };
 
 const std::array<Slot, 3> slots = {{
-    {"HR_spin",
+    {spinModelName,
      {{{1, 0, 0}, {0, 2, 0}, {0, 0, 3}}},
      {20, 0, 20},
      {{45, 'x'}, {60, 'y'}, {30, 'z'}}},
-    {"HR_sphere", {{{2, 1, 0}, {0, 3, 1}, {1, 0, 4}}}, {10, 0, -10}, {}},
-    {"HR_torus", {{{3, 0, 1}, {1, 4, 0}, {0, 1, 5}}}, {15, 25, 0}, {{110, 'x'}, {20, 'z'}}},
+    {sphereModelName, {{{2, 1, 0}, {0, 3, 1}, {1, 0, 4}}}, {10, 0, -10}, {}},
+    {torusModelName, {{{3, 0, 1}, {1, 4, 0}, {0, 1, 5}}}, {15, 25, 0}, {{110, 'x'}, {20, 'z'}}},
 }};
 
 // The camera matrix the frame would have set up before the world draws.

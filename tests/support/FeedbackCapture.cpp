@@ -11,24 +11,15 @@ namespace {
 constexpr std::size_t initialBufferFloats = std::size_t{1} << 20;
 constexpr std::size_t maximumBufferFloats = std::size_t{1} << 26;
 
-struct VertexLayout {
-    int position;
-    int colour;
-    int texture;
-};
+// What follows x, y and z in each feedback vertex.
+enum class VertexLayout { position, positionAndColour };
 
 VertexLayout layoutOf(GLenum type) {
     switch (type) {
-    case GL_2D:
-        return {2, 0, 0};
     case GL_3D:
-        return {3, 0, 0};
+        return VertexLayout::position;
     case GL_3D_COLOR:
-        return {3, 4, 0};
-    case GL_3D_COLOR_TEXTURE:
-        return {3, 4, 4};
-    case GL_4D_COLOR_TEXTURE:
-        return {4, 4, 4};
+        return VertexLayout::positionAndColour;
     default:
         throw std::runtime_error("unsupported feedback type");
     }
@@ -52,20 +43,12 @@ public:
         FeedbackVertex v;
         v.x = value();
         v.y = value();
-        if (layout.position >= 3) {
-            v.z = value();
-        }
-        if (layout.position == 4) {
-            value(); // w
-        }
-        if (layout.colour == 4) {
+        v.z = value();
+        if (layout == VertexLayout::positionAndColour) {
             v.r = value();
             v.g = value();
             v.b = value();
             v.a = value();
-        }
-        for (int i = 0; i < layout.texture; ++i) {
-            value();
         }
         return v;
     }
@@ -115,7 +98,7 @@ FeedbackResult parse(const std::vector<GLfloat>& buffer, std::size_t used, Verte
             reader.skipVertex();
             break;
         case GL_PASS_THROUGH_TOKEN:
-            result.markers.push_back(reader.value());
+            reader.value(); // the marker's value; no test places markers
             break;
         default:
             throw std::runtime_error("unknown feedback token");

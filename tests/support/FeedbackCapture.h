@@ -26,8 +26,7 @@ namespace plovin::test {
 
 struct FeedbackVertex {
     float x = 0, y = 0, z = 0;
-    // Only filled for the colour types (GL_3D_COLOR, GL_3D_COLOR_TEXTURE,
-    // GL_4D_COLOR_TEXTURE); RGBA.
+    // Only filled for GL_3D_COLOR; RGBA.
     float r = 0, g = 0, b = 0, a = 0;
 };
 
@@ -47,14 +46,12 @@ struct FeedbackResult {
     // GL_LINE_TOKEN and GL_LINE_RESET_TOKEN alike, in drawing order.
     std::vector<FeedbackLine> lines;
     std::vector<FeedbackPolygon> polygons;
-    // GL_PASS_THROUGH_TOKEN values, to mark places in the stream.
-    std::vector<float> markers;
     // The kind of every point, line and polygon above, in drawing order.
     std::vector<FeedbackKind> order;
 };
 
 // Runs draw() in GL_FEEDBACK render mode with the given vertex type
-// (GL_2D, GL_3D, GL_3D_COLOR, ...) and parses the buffer. Throws
+// (GL_3D or GL_3D_COLOR) and parses the buffer. Throws
 // std::runtime_error for an unsupported type or a stream it cannot parse.
 FeedbackResult captureFeedback(GLenum type, const std::function<void()>& draw);
 

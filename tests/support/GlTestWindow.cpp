@@ -3,10 +3,8 @@
 #include "tests/support/XvfbDisplay.h"
 
 #include <GL/freeglut.h>
-#include <chrono>
 #include <cstdlib>
 #include <memory>
-#include <thread>
 
 // Present only in sanitizer builds.
 extern "C" void __lsan_do_leak_check() __attribute__((weak));
@@ -31,11 +29,6 @@ namespace plovin::test {
 
 namespace {
 
-constexpr auto showTimeout = std::chrono::seconds(10);
-constexpr auto showPoll = std::chrono::milliseconds(5);
-
-bool windowShown = false;
-
 // LeakSanitizer's own check runs after GLUT's exit handler has torn down the
 // contexts and Mesa has unloaded its driver, when leaks inside the driver can
 // no longer be told apart by library name. Checking before GLUT's handler,
@@ -46,9 +39,8 @@ void checkLeaksWhileGlIsLoaded() {
     }
 }
 
-void noteShown() {
-    windowShown = true;
-}
+// Tests draw directly, never through GLUT's redisplay.
+void ignoreRedisplay() {}
 
 // Started on first use, never at static initialisation; lives until exit.
 void startGlutOnce() {
@@ -75,10 +67,9 @@ GlTestWindow::GlTestWindow(int width, int height) {
     glutInitDisplayMode(GLUT_DEPTH);
     glutInitWindowSize(width, height);
     glutInitWindowPosition(0, 0);
-    windowShown = false;
-    windowId = glutCreateWindow("plovin-gl-test");
+    glutCreateWindow("plovin-gl-test");
     // GLUT insists on a display callback before it processes events.
-    glutDisplayFunc(noteShown);
+    glutDisplayFunc(ignoreRedisplay);
 }
 
 GlTestWindow::~GlTestWindow() {
@@ -88,16 +79,6 @@ GlTestWindow::~GlTestWindow() {
     // ends the process. A test process makes only a few windows.
     glutHideWindow();
     glutMainLoopEvent();
-}
-
-bool GlTestWindow::waitUntilShown() {
-    const auto deadline = std::chrono::steady_clock::now() + showTimeout;
-    while (!windowShown && std::chrono::steady_clock::now() < deadline) {
-        glutMainLoopEvent();
-        std::this_thread::sleep_for(showPoll);
-    }
-    glutSetWindow(windowId);
-    return windowShown;
 }
 
 } // namespace plovin::test

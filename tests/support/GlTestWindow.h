@@ -25,8 +25,7 @@
 // ends.
 //
 // The window is not mapped until GLUT processes its events; glGet, matrix and
-// feedback-mode tests need no mapping. Call waitUntilShown() before reading
-// pixels back.
+// feedback-mode tests need no mapping.
 //
 // Link the target plovin_test_support and register tests with
 // plovin_add_gl_test() (tests/support/CMakeLists.txt), which also keeps
@@ -44,15 +43,6 @@ public:
 
     GlTestWindow(const GlTestWindow&) = delete;
     GlTestWindow& operator=(const GlTestWindow&) = delete;
-
-    // Runs GLUT's event processing until the window is mapped, within a
-    // bounded wait; returns false if it never shows.
-    bool waitUntilShown();
-
-    int glutId() const { return windowId; }
-
-private:
-    int windowId = 0;
 };
 
 } // namespace plovin::test

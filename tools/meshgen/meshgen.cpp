@@ -1,9 +1,10 @@
-// Writes the scene's three model files (HR_spin.obj, HR_sphere.obj and
-// HR_torus.obj) into the directory given on the command line. The output is
-// fully determined by the constants below, so the files can be regenerated
-// and compared byte for byte.
+// Writes the scene's three model files, <name>.obj for the names in
+// scene/ModelNames.h, into the directory given on the command line. The
+// output is fully determined by the constants below, so the files can be
+// regenerated and compared byte for byte.
 
 #include "LatheMesh.h"
+#include "scene/ModelNames.h"
 
 #include <cmath>
 #include <cstdio>
@@ -128,11 +129,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string directory = argv[1];
-    const bool ok =
-        writeModel(directory, "HR_spin", "spinning top",
-                   LatheMesh(spinningTopProfile(), topSlices, false)) &&
-        writeModel(directory, "HR_sphere", "sphere",
-                   LatheMesh(sphereProfile(), sphereSlices, false)) &&
-        writeModel(directory, "HR_torus", "torus", LatheMesh(torusProfile(), torusSlices, true));
+    const bool ok = writeModel(directory, spinModelName, "spinning top",
+                               LatheMesh(spinningTopProfile(), topSlices, false)) &&
+                    writeModel(directory, sphereModelName, "sphere",
+                               LatheMesh(sphereProfile(), sphereSlices, false)) &&
+                    writeModel(directory, torusModelName, "torus",
+                               LatheMesh(torusProfile(), torusSlices, true));
     return ok ? 0 : 1;
 }
