@@ -1,7 +1,9 @@
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <system_error>
 
 // Reads one %d or %f conversion the way glibc's sscanf does in the C locale,
 // for the plain forms that make up nearly every OBJ file: optional '-',
@@ -169,12 +171,47 @@ private:
     static constexpr std::uint64_t halfwayBits = 1ull << 28;
     static constexpr double smallestNormalFloat = 1.17549435082228750797e-38;
 
-    Result readExponent(int& exponent);
-    Result convertLongFloat(const char* start, float& value);
+    // Large enough to push any float to zero or infinity; reading stops
+    // growing the exponent there so that it cannot overflow.
+    static constexpr int exponentCap = 100000;
+
+    // Defined here, like the rest, so that the scanner stays in registers.
+    Result readExponent(int& exponent) {
+        ++position; // the 'e'
+        bool negative = false;
+        if (more() && (*position == '+' || *position == '-')) {
+            negative = *position == '-';
+            ++position;
+        }
+        if (!more() || !isDigit(*position)) {
+            // glibc's scanf takes the 'e' (and sign) into the number even
+            // without digits after it; leave that to sscanf itself.
+            return Result::Unsure;
+        }
+        int magnitude = 0;
+        while (more() && isDigit(*position)) {
+            if (magnitude < exponentCap) {
+                magnitude = magnitude * 10 + digitValue(*position);
+            }
+            ++position;
+        }
+        exponent = negative ? -magnitude : magnitude;
+        return Result::Matched;
+    }
+
+    // Numbers beyond the exact fast path: from_chars rounds plain decimal
+    // forms exactly as strtof does. Out-of-range values, where strtof and
+    // from_chars part ways, go to sscanf.
+    Result convertLongFloat(const char* start, float& value) const {
+        float converted = 0.0f;
+        const std::from_chars_result result = std::from_chars(start, position, converted);
+        if (result.ec != std::errc() || result.ptr != position) {
+            return Result::Unsure;
+        }
+        value = converted;
+        return Result::Matched;
+    }
 
     const char* position;
     const char* end;
 };
-
-extern template class ObjNumberScanner<true>;
-extern template class ObjNumberScanner<false>;
