@@ -35,3 +35,18 @@ set(PLOVIN_WINE_PREFIX "${CMAKE_BINARY_DIR}/wineprefix"
     CACHE PATH "Wine prefix in which the cross-built programs run")
 set(CMAKE_CROSSCOMPILING_EMULATOR
     "${CMAKE_CURRENT_LIST_DIR}/wine-run;--prefix;${PLOVIN_WINE_PREFIX}")
+
+# GoogleTest discovery runs each test program during the build and allows it
+# a few seconds, less than Wine's first start takes; so the prefix is made
+# here, once, when the project is configured (not for CMake's own trial
+# builds, which run nothing).
+get_property(plovin_in_try_compile GLOBAL PROPERTY IN_TRY_COMPILE)
+if(NOT plovin_in_try_compile AND NOT EXISTS "${PLOVIN_WINE_PREFIX}/.update-timestamp")
+    message(STATUS "Preparing the Wine prefix ${PLOVIN_WINE_PREFIX}")
+    execute_process(COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --init
+                    RESULT_VARIABLE plovin_wine_init_result)
+    if(NOT plovin_wine_init_result EQUAL 0)
+        message(WARNING "No Wine prefix (${plovin_wine_init_result}): the Windows programs "
+                        "build, but their tests cannot run here. Install wine64.")
+    endif()
+endif()
