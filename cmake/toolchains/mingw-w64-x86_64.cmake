@@ -36,10 +36,13 @@ set(PLOVIN_WINE_PREFIX "${CMAKE_BINARY_DIR}/wineprefix"
 set(CMAKE_CROSSCOMPILING_EMULATOR
     "${CMAKE_CURRENT_LIST_DIR}/wine-run;--prefix;${PLOVIN_WINE_PREFIX}")
 
-# GoogleTest discovery runs each test program during the build and allows it
-# a few seconds, less than Wine's first start takes; so the prefix is made
-# here, once, when the project is configured (not for CMake's own trial
-# builds, which run nothing).
+# GoogleTest discovery lists each test program's tests by running it, with a
+# timeout of a few seconds. Under Wine it runs when CTest starts rather than
+# right after linking, where a cold Wine start competes with the compilers
+# for the time; and the prefix is made here, once, when the project is
+# configured, since Wine's first start alone takes longer than that timeout
+# (not for CMake's own trial builds, which run nothing).
+set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 get_property(plovin_in_try_compile GLOBAL PROPERTY IN_TRY_COMPILE)
 if(NOT plovin_in_try_compile AND NOT EXISTS "${PLOVIN_WINE_PREFIX}/.update-timestamp")
     message(STATUS "Preparing the Wine prefix ${PLOVIN_WINE_PREFIX}")
