@@ -50,22 +50,22 @@ e2e_pass "HR_spin, HR_sphere, HR_torus reported in order, file opened, before GL
 # none) and at least 0.6 red (ambient plus emission); the background and
 # the grid lines are neutral greys. So a mask on those two channels picks
 # out exactly the models.
-model_pixels() {
-    local png region=${2:-}
+model_pixels() { blue_free_pixels "$1" R 55% "${2:-}"; }
+
+# Surfaces facing the light near the eye are bright yellow.
+lit_pixels() { blue_free_pixels "$1" G 85% "${2:-}"; }
+
+# blue_free_pixels <shot> <channel> <threshold> [WxH+X+Y]: the number of
+# pixels (in the region, default the whole shot) with next to no blue (below
+# 15%) and the channel above the threshold.
+blue_free_pixels() {
+    local png channel=$2 threshold=$3 region=${4:-}
     png=$(headless_png "$1")
     local crop=()
     [[ -z $region ]] || crop=(-crop "$region" +repage)
     convert "$png" "${crop[@]}" \
         \( -clone 0 -channel B -separate +channel -negate -threshold 85% \) \
-        \( -clone 0 -channel R -separate +channel -threshold 55% \) \
-        -delete 0 -compose multiply -composite -format '%[fx:round(mean*w*h)]' info:
-}
-
-# Surfaces facing the light near the eye are bright yellow.
-lit_pixels() {
-    convert "$(headless_png "$1")" \
-        \( -clone 0 -channel B -separate +channel -negate -threshold 85% \) \
-        \( -clone 0 -channel G -separate +channel -threshold 85% \) \
+        \( -clone 0 -channel "$channel" -separate +channel -threshold "$threshold" \) \
         -delete 0 -compose multiply -composite -format '%[fx:round(mean*w*h)]' info:
 }
 
