@@ -58,11 +58,15 @@ headless_stop_plovin
 
 # Standard output to a pipe: the reports must come through the pipe while
 # the program runs, not only when it ends (it never ends on its own).
+# A FIFO makes standard output a pipe; cat copies what comes through it.
 piped="$HEADLESS_TMP/piped.log"
-(cd "$HEADLESS_WORK" && exec "$HEADLESS_PLOVIN" > >(exec cat >"$piped") 2>"$HEADLESS_TMP/piped.err") &
-HEADLESS_PID=$!
-headless_watch "$HEADLESS_PID"
-headless_wait_for "the program's window" headless_find_window
+fifo="$HEADLESS_TMP/stdout.fifo"
+mkfifo "$fifo"
+cat "$fifo" >"$piped" &
+# cat ends with the program; should the program never open the FIFO, the
+# watchdog ends cat instead.
+headless_watch kill $!
+HEADLESS_STDOUT=$fifo headless_start_plovin_in "$HEADLESS_WORK"
 headless_wait_for "the reports through the pipe" reports_match "$piped"
 headless_alive || e2e_fail "the program ended before its reports were checked"
 expect_reports "$piped" "a pipe"
