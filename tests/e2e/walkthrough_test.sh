@@ -87,9 +87,22 @@ headless_pointer 320 240
 headless_wait_for "the view to tilt up past level" looking_up
 e2e_pass "pitch held at its limit"
 
-# Outside the window the pointer sends the program nothing.
+# The program hears of the pointer only while it moves over the window, so
+# trips outside change nothing: not while the pointer is out, and not when
+# it comes back in where it left, which counts as no motion at all. Had the
+# trips to the far corners of the screen been taken as motion, the view
+# would have turned and the pitch hit a limit, and coming back would not
+# undo that.
+headless_wait_settled inside
 xdotool mousemove 0 0
 xdotool mousemove 1599 1199
+headless_wait_settled outside
+[[ $(headless_diff inside outside) == 0 ]] || e2e_fail "the view changed with the pointer outside"
+headless_pointer 320 240
+headless_wait_settled back-inside
+[[ $(headless_diff inside back-inside) == 0 ]] ||
+    e2e_fail "the view changed after the pointer's trip outside the window"
+e2e_pass "pointer motion outside the window leaves the view unchanged"
 
 # Still drawing: a key event posts no redisplay of its own, so a change
 # after it comes from the idle loop's frames.
