@@ -7,7 +7,9 @@
 #   bench/scene_frame_time.sh [build dir (default: build)] [frames (default: 300)]
 set -euo pipefail
 
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source=scripts/lib/headless.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/headless.sh"
+root=$PLOVIN_ROOT
 build=$(realpath "${1:-$root/build}")
 frames=${2:-300}
 clock="$build/tools/libplovin_frameclock.so"
@@ -15,33 +17,31 @@ clock="$build/tools/libplovin_frameclock.so"
 # Long enough for a few hundred frames at a slow software renderer's pace.
 timing_timeout=120
 
-# shellcheck source=tests/e2e/lib.sh
-source "$root/tests/e2e/lib.sh"
-e2e_init "$build/plovin"
-result="$E2E_TMP/frameclock.txt"
-E2E_PLOVIN_ENV=(LD_PRELOAD="$clock" PLOVIN_FRAMECLOCK_FRAMES="$frames"
+headless_init "$build/plovin"
+result="$HEADLESS_TMP/frameclock.txt"
+HEADLESS_PLOVIN_ENV=(LD_PRELOAD="$clock" PLOVIN_FRAMECLOCK_FRAMES="$frames"
     PLOVIN_FRAMECLOCK_OUT="$result")
 # shellcheck disable=SC2119 # the default screen
-e2e_start_xvfb
+headless_start_xvfb
 
-plovin_ended() { ! e2e_alive; }
+plovin_ended() { ! headless_alive; }
 
 # Times one run: the frame clock starts on SIGUSR1 and ends the process once
 # it has written its line.
 time_frames() {
-    kill -USR1 "$E2E_PID"
-    E2E_TIMEOUT=$timing_timeout e2e_wait_for "$frames timed frames" plovin_ended
-    e2e_stop_plovin
-    [[ -s $result ]] || e2e_fail "the frame clock wrote nothing"
+    kill -USR1 "$HEADLESS_PID"
+    HEADLESS_TIMEOUT=$timing_timeout headless_wait_for "$frames timed frames" plovin_ended
+    headless_stop_plovin
+    [[ -s $result ]] || headless_fail "the frame clock wrote nothing"
     cat "$result"
 }
 
 for view in start overview; do
     : >"$result"
     # plovin reads Data/Models relative to the working directory.
-    e2e_start_plovin_in "$root"
+    headless_start_plovin_in "$root"
     if [[ $view == overview ]]; then
-        e2e_walk_to_overview
+        headless_walk_to_overview
     fi
     printf '%-9s ' "$view"
     time_frames

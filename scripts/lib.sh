@@ -1,16 +1,24 @@
 # shellcheck shell=bash disable=SC2034 # the package lists are read by the scripts that source this
-# Shared by scripts/run, scripts/test and .ci/run: finds the Debian packages
-# a step needs and installs the missing ones.
+# Shared by every script of the repository: where the repository is, which
+# Debian package provides which tool, and installing the missing ones.
 #
+#   PLOVIN_ROOT                   the repository root
 #   plovin_require <package...>   install what is missing (apt-get as root;
 #                                 otherwise print the command and exit 1)
+#   plovin_check_tools <tool...>  status 0 if all the commands are there;
+#                                 otherwise name the packages that provide
+#                                 the missing ones and return 1 (installs
+#                                 nothing: for tests and helpers)
+#   plovin_tool_package <tool>    the package that provides a command
 #   plovin_jobs                   parallel build jobs for this machine
 #
 # Package groups:
 #   PLOVIN_BUILD_PACKAGES  compiler, CMake, OpenGL/GLU/freeglut headers and Mesa
 #   PLOVIN_X_PACKAGES      virtual display, X input and screenshots
 #   PLOVIN_TEST_PACKAGES   GoogleTest plus the X packages
-#   PLOVIN_CI_PACKAGES     clang-format 14
+#   PLOVIN_CLANG_PACKAGES  clang 14, the second compiler CI builds with
+#   PLOVIN_FUZZ_PACKAGES   clang 14 with its libFuzzer and sanitizer runtimes
+#   PLOVIN_CI_PACKAGES     clang-format 14 plus the clang packages
 
 PLOVIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -18,27 +26,64 @@ PLOVIN_BUILD_PACKAGES=(cmake make g++ libgl1-mesa-dev libglu1-mesa-dev freeglut3
     libglx-mesa0 libgl1-mesa-dri)
 PLOVIN_X_PACKAGES=(xvfb xdotool x11-utils imagemagick)
 PLOVIN_TEST_PACKAGES=(libgtest-dev "${PLOVIN_X_PACKAGES[@]}")
-PLOVIN_CI_PACKAGES=(clang-format)
+PLOVIN_CLANG_PACKAGES=(clang-14)
+PLOVIN_FUZZ_PACKAGES=("${PLOVIN_CLANG_PACKAGES[@]}" libclang-rt-14-dev)
+PLOVIN_CI_PACKAGES=(clang-format "${PLOVIN_CLANG_PACKAGES[@]}")
 
-# A command that shows a package's tool is there, also when it was installed
-# by other means than the package.
-plovin_package_command() {
-    case $1 in
-    cmake | make | g++ | xdotool | clang-format) echo "$1" ;;
-    xvfb) echo Xvfb ;;
-    x11-utils) echo xwininfo ;;
-    imagemagick) echo import ;;
-    *) echo "" ;;
-    esac
+# The commands of each package that the scripts and tests use. A package
+# also counts as present when all of them are on the PATH, installed by other
+# means than the package; packages not listed here (libraries) are asked of
+# dpkg only.
+declare -gA PLOVIN_PACKAGE_TOOLS=(
+    [cmake]=cmake
+    [make]=make
+    [g++]=g++
+    [xvfb]=Xvfb
+    [xdotool]=xdotool
+    [x11-utils]="xwininfo xdpyinfo"
+    [imagemagick]="import compare identify stream convert"
+    [clang-format]=clang-format
+    [clang-14]=clang++-14
+)
+
+plovin_tool_package() {
+    local package tool
+    for package in "${!PLOVIN_PACKAGE_TOOLS[@]}"; do
+        for tool in ${PLOVIN_PACKAGE_TOOLS[$package]}; do
+            if [[ $tool == "$1" ]]; then
+                echo "$package"
+                return 0
+            fi
+        done
+    done
+    return 1
 }
 
 plovin_package_present() {
-    local command
-    command=$(plovin_package_command "$1")
-    if [[ -n $command ]] && command -v "$command" >/dev/null 2>&1; then
-        return 0
+    local tools=${PLOVIN_PACKAGE_TOOLS[$1]:-} tool all_there=1
+    if [[ -n $tools ]]; then
+        for tool in $tools; do
+            command -v "$tool" >/dev/null 2>&1 || all_there=0
+        done
+        ((!all_there)) || return 0
     fi
     [[ $(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null) == installed ]]
+}
+
+plovin_check_tools() {
+    local tool package missing=() packages=()
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null 2>&1 && continue
+        missing+=("$tool")
+        package=$(plovin_tool_package "$tool") || continue
+        [[ " ${packages[*]} " == *" $package "* ]] || packages+=("$package")
+    done
+    ((${#missing[@]})) || return 0
+    echo "Missing tools: ${missing[*]}" >&2
+    if ((${#packages[@]})); then
+        echo "Install them with: sudo apt-get install ${packages[*]}" >&2
+    fi
+    return 1
 }
 
 plovin_require() {

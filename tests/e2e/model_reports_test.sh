@@ -9,10 +9,10 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_init "$@"
 
-fixtures=$(cd "$(dirname "${BASH_SOURCE[0]}")/../fixtures/model/sphere-missing" && pwd)
+fixtures=$PLOVIN_ROOT/tests/fixtures/model/sphere-missing
 [[ ! -e $fixtures/HR_sphere.obj ]] || e2e_fail "the fixture set must not hold HR_sphere.obj"
 
-cat >"$E2E_TMP/expected.log" <<'REPORTS'
+cat >"$HEADLESS_TMP/expected.log" <<'REPORTS'
 Data/Models/HR_spin.obj
 file opened
 4 Vertexs, 4 Normals, 0 TexCoord, 4 Faces 
@@ -23,12 +23,12 @@ file opened
 4 Vertexs, 1 Normals, 4 TexCoord, 1 Faces 
 REPORTS
 
-reports_match() { cmp -s "$E2E_TMP/expected.log" "$1"; }
+reports_match() { cmp -s "$HEADLESS_TMP/expected.log" "$1"; }
 
 expect_reports() {
     local log=$1 how=$2
     reports_match "$log" || {
-        diff "$E2E_TMP/expected.log" "$log" >&2 || true
+        diff "$HEADLESS_TMP/expected.log" "$log" >&2 || true
         e2e_fail "reports with standard output $how differ from the expected ones"
     }
 }
@@ -36,33 +36,38 @@ expect_reports() {
 # The program keeps drawing: a key press shows in a later frame, and the
 # program is still running afterwards.
 expect_frames_go_on() {
-    e2e_shot "$1-standing"
-    e2e_key w
-    e2e_wait_changed "$1-standing" "$1-walking"
-    e2e_alive || e2e_fail "the program ended after the missing model"
+    headless_shot "$1-standing"
+    headless_key w
+    headless_wait_changed "$1-standing" "$1-walking"
+    headless_alive || e2e_fail "the program ended after the missing model"
 }
 
-e2e_start_xvfb
+# shellcheck disable=SC2119 # the default screen
+headless_start_xvfb
 
 # Standard output to a file.
 e2e_start_plovin "$fixtures"
-expect_reports "$E2E_TMP/stdout.log" "a file"
+expect_reports "$HEADLESS_TMP/stdout.log" "a file"
 e2e_pass "three reports in order, HR_sphere failed to open, all out when the window shows"
-if grep -q 'Data/Models' "$E2E_TMP/stderr.log"; then
+if grep -q 'Data/Models' "$HEADLESS_TMP/stderr.log"; then
     e2e_fail "report lines went to standard error"
 fi
 expect_frames_go_on file
 e2e_pass "frames go on after the missing model"
-e2e_stop_plovin
+headless_stop_plovin
 
 # Standard output to a pipe: the reports must come through the pipe while
 # the program runs, not only when it ends (it never ends on its own).
-piped="$E2E_TMP/piped.log"
-(cd "$E2E_WORK" && exec "$E2E_PLOVIN" > >(exec cat >"$piped") 2>"$E2E_TMP/piped.err") &
-E2E_PID=$!
-e2e_watch "$E2E_PID"
-e2e_wait_for "the program's window" e2e_find_window
-e2e_wait_for "the reports through the pipe" reports_match "$piped"
-e2e_alive || e2e_fail "the program ended before its reports were checked"
+# A FIFO makes standard output a pipe; cat copies what comes through it.
+piped="$HEADLESS_TMP/piped.log"
+fifo="$HEADLESS_TMP/stdout.fifo"
+mkfifo "$fifo"
+cat "$fifo" >"$piped" &
+# cat ends with the program; should the program never open the FIFO, the
+# watchdog ends cat instead.
+headless_watch kill $!
+HEADLESS_STDOUT=$fifo headless_start_plovin_in "$HEADLESS_WORK"
+headless_wait_for "the reports through the pipe" reports_match "$piped"
+headless_alive || e2e_fail "the program ended before its reports were checked"
 expect_reports "$piped" "a pipe"
 e2e_pass "with standard output a pipe, the reports come through while the program runs"

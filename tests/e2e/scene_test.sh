@@ -8,7 +8,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_init "$@"
 
-shipped_models=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../Data/Models" && pwd)
+shipped_models=$PLOVIN_ROOT/Data/Models
 models=(HR_spin HR_sphere HR_torus)
 
 # The report of one model: path, open result and counts that match the
@@ -27,7 +27,7 @@ expected_reports() {
         expected_report "$model"
     done
 }
-expected_reports >"$E2E_TMP/expected.log"
+expected_reports >"$HEADLESS_TMP/expected.log"
 for model in "${models[@]}"; do
     expected_report "$model" | grep -Eq '^[1-9][0-9]* Vertexs, [1-9][0-9]* Normals, 0 TexCoord, [1-9][0-9]* Faces $' ||
         e2e_fail "$model.obj should have vertices, normals and faces and no texture coordinates"
@@ -35,14 +35,14 @@ done
 
 # Reports before GLUT: with no X server to open, GLUT gives up at its
 # start, and by then all three reports are out.
-nodisplay="$E2E_TMP/nodisplay"
+nodisplay="$HEADLESS_TMP/nodisplay"
 mkdir -p "$nodisplay/Data/Models"
 cp "$shipped_models"/*.obj "$nodisplay/Data/Models/"
 status=0
-(cd "$nodisplay" && exec env -u DISPLAY timeout "$E2E_TIMEOUT" "$E2E_PLOVIN" \
-    >"$E2E_TMP/nodisplay.log" 2>"$E2E_TMP/nodisplay.err") || status=$?
+(cd "$nodisplay" && exec env -u DISPLAY timeout "$HEADLESS_TIMEOUT" "$HEADLESS_PLOVIN" \
+    >"$HEADLESS_TMP/nodisplay.log" 2>"$HEADLESS_TMP/nodisplay.err") || status=$?
 ((status != 0 && status != 124)) || e2e_fail "without a display the program ended with $status"
-diff "$E2E_TMP/expected.log" "$E2E_TMP/nodisplay.log" >&2 ||
+diff "$HEADLESS_TMP/expected.log" "$HEADLESS_TMP/nodisplay.log" >&2 ||
     e2e_fail "reports before GLUT start differ from the expected ones"
 e2e_pass "HR_spin, HR_sphere, HR_torus reported in order, file opened, before GLUT starts"
 
@@ -50,22 +50,22 @@ e2e_pass "HR_spin, HR_sphere, HR_torus reported in order, file opened, before GL
 # none) and at least 0.6 red (ambient plus emission); the background and
 # the grid lines are neutral greys. So a mask on those two channels picks
 # out exactly the models.
-model_pixels() {
-    local png region=${2:-}
-    png=$(e2e_png "$1")
+model_pixels() { blue_free_pixels "$1" R 55% "${2:-}"; }
+
+# Surfaces facing the light near the eye are bright yellow.
+lit_pixels() { blue_free_pixels "$1" G 85% "${2:-}"; }
+
+# blue_free_pixels <shot> <channel> <threshold> [WxH+X+Y]: the number of
+# pixels (in the region, default the whole shot) with next to no blue (below
+# 15%) and the channel above the threshold.
+blue_free_pixels() {
+    local png channel=$2 threshold=$3 region=${4:-}
+    png=$(headless_png "$1")
     local crop=()
     [[ -z $region ]] || crop=(-crop "$region" +repage)
     convert "$png" "${crop[@]}" \
         \( -clone 0 -channel B -separate +channel -negate -threshold 85% \) \
-        \( -clone 0 -channel R -separate +channel -threshold 55% \) \
-        -delete 0 -compose multiply -composite -format '%[fx:round(mean*w*h)]' info:
-}
-
-# Surfaces facing the light near the eye are bright yellow.
-lit_pixels() {
-    convert "$(e2e_png "$1")" \
-        \( -clone 0 -channel B -separate +channel -negate -threshold 85% \) \
-        \( -clone 0 -channel G -separate +channel -threshold 85% \) \
+        \( -clone 0 -channel "$channel" -separate +channel -threshold "$threshold" \) \
         -delete 0 -compose multiply -composite -format '%[fx:round(mean*w*h)]' info:
 }
 
@@ -80,23 +80,23 @@ shoot_views() {
     local tag=$1 view name x y
     for view in "${views[@]}"; do
         read -r name x y <<<"$view"
-        e2e_pointer "$x" "$y"
+        headless_pointer "$x" "$y"
         # Wait for the turn to show before waiting for stillness.
         if [[ $name != ahead ]]; then
-            e2e_wait_changed "$tag-ahead" "$tag-$name.turning"
+            headless_wait_changed "$tag-ahead" "$tag-$name.turning"
         fi
-        e2e_wait_settled "$tag-$name"
+        headless_wait_settled "$tag-$name"
     done
 }
 
 # shellcheck disable=SC2119 # the default screen
-e2e_start_xvfb
+headless_start_xvfb
 
 # A frame drawn with the model files removed: floor and background only.
 e2e_start_plovin
-e2e_pointer 320 240
+headless_pointer 320 240
 shoot_views bare
-e2e_stop_plovin
+headless_stop_plovin
 for view in "${views[@]}"; do
     read -r name _ <<<"$view"
     bare=$(model_pixels "bare-$name")
@@ -104,10 +104,10 @@ for view in "${views[@]}"; do
 done
 
 e2e_start_plovin "$shipped_models"
-diff "$E2E_TMP/expected.log" "$E2E_TMP/stdout.log" >&2 ||
+diff "$HEADLESS_TMP/expected.log" "$HEADLESS_TMP/stdout.log" >&2 ||
     e2e_fail "reports at the time the window showed differ from the expected ones"
 e2e_pass "all three reports are out by the time the window shows"
-e2e_pointer 320 240
+headless_pointer 320 240
 shoot_views scene
 
 # region of the window where each view's model must show, WxH+X+Y
@@ -117,8 +117,8 @@ declare -A where=(
     [spin]=300x300+362+234)
 for view in "${views[@]}"; do
     read -r name _ <<<"$view"
-    changed=$(e2e_diff "bare-$name" "scene-$name")
-    e2e_is_count "$changed"
+    changed=$(headless_diff "bare-$name" "scene-$name")
+    headless_is_count "$changed"
     coloured=$(model_pixels "scene-$name")
     inside=$(model_pixels "scene-$name" "${where[$name]}")
     lit=$(lit_pixels "scene-$name")
@@ -130,7 +130,7 @@ for view in "${views[@]}"; do
 done
 
 # The start view still shows the background above and the grid below.
-[[ $(e2e_pixel scene-ahead 2 2) == "242 242 242" ]] || e2e_fail "background in the start view"
+[[ $(headless_pixel scene-ahead 2 2) == "242 242 242" ]] || e2e_fail "background in the start view"
 floor=$(e2e_count_not scene-ahead 242 242 242 512x384+0+384)
 ((floor > 10000)) || e2e_fail "only $floor floor pixels in the lower left of the start view"
 ahead_left=$(model_pixels scene-ahead 512x768+0+0)
@@ -139,12 +139,12 @@ e2e_pass "start view: background, grid, and the sphere on the right only"
 
 # Walking forward changes what is seen: the sphere slides out to the right.
 # (Turning back gives the start view up to float rounding of the heading.)
-e2e_pointer 320 240
-e2e_wait_changed scene-spin turning-back
-e2e_wait_settled back-ahead
-e2e_key w w w
-e2e_wait_changed back-ahead walking
-e2e_wait_settled walked
+headless_pointer 320 240
+headless_wait_changed scene-spin turning-back
+headless_wait_settled back-ahead
+headless_key w w w
+headless_wait_changed back-ahead walking
+headless_wait_settled walked
 before=$(model_pixels back-ahead)
 after=$(model_pixels walked)
 ((after != before)) || e2e_fail "walking left the sphere as it was ($after pixels)"
