@@ -15,7 +15,7 @@
 # Package groups:
 #   PLOVIN_BUILD_PACKAGES  compiler, CMake, OpenGL/GLU/freeglut headers and Mesa
 #   PLOVIN_X_PACKAGES      virtual display, X input and screenshots
-#   PLOVIN_TEST_PACKAGES   GoogleTest plus the X packages
+#   PLOVIN_TEST_PACKAGES   GoogleTest, strace plus the X packages
 #   PLOVIN_CLANG_PACKAGES  clang 14, the second compiler CI builds with
 #   PLOVIN_FUZZ_PACKAGES   clang 14 with its libFuzzer and sanitizer runtimes
 #   PLOVIN_CI_PACKAGES     clang-format 14 plus the clang packages
@@ -25,7 +25,7 @@ PLOVIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 PLOVIN_BUILD_PACKAGES=(cmake make g++ libgl1-mesa-dev libglu1-mesa-dev freeglut3-dev
     libglx-mesa0 libgl1-mesa-dri)
 PLOVIN_X_PACKAGES=(xvfb xdotool x11-utils imagemagick)
-PLOVIN_TEST_PACKAGES=(libgtest-dev "${PLOVIN_X_PACKAGES[@]}")
+PLOVIN_TEST_PACKAGES=(libgtest-dev strace "${PLOVIN_X_PACKAGES[@]}")
 PLOVIN_CLANG_PACKAGES=(clang-14)
 PLOVIN_FUZZ_PACKAGES=("${PLOVIN_CLANG_PACKAGES[@]}" libclang-rt-14-dev)
 PLOVIN_CI_PACKAGES=(clang-format "${PLOVIN_CLANG_PACKAGES[@]}")
@@ -44,6 +44,7 @@ declare -gA PLOVIN_PACKAGE_TOOLS=(
     [imagemagick]="import compare identify stream convert"
     [clang-format]=clang-format
     [clang-14]=clang++-14
+    [strace]=strace
 )
 
 plovin_tool_package() {
