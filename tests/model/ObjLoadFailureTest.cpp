@@ -3,8 +3,8 @@
 // not fit in memory. Each must say so in one line after the counts it has
 // and leave an empty record, so that nothing half-read is drawn.
 
-#include "StdoutCapture.h"
-#include "TemporaryWorkingDirectory.h"
+#include "tests/support/StdoutCapture.h"
+#include "tests/support/TemporaryWorkingDirectory.h"
 
 #include "model/ObjReader.h"
 #include "model/ObjReport.h"

@@ -3,9 +3,9 @@
 // placed across those boundaries. The expected record is built alongside the
 // text, statement by statement, so it does not depend on any reader.
 
-#include "ObjRecordComparison.h"
-#include "StdoutCapture.h"
-#include "TemporaryWorkingDirectory.h"
+#include "tests/support/ObjRecordComparison.h"
+#include "tests/support/StdoutCapture.h"
+#include "tests/support/TemporaryWorkingDirectory.h"
 
 #include "model/Object.h"
 

@@ -2,7 +2,7 @@
 // record and a report line, not a crash. The child process that loads it runs
 // under a lowered address-space limit.
 
-#include "TemporaryWorkingDirectory.h"
+#include "tests/support/TemporaryWorkingDirectory.h"
 
 #include "model/Object.h"
 

@@ -1,9 +1,9 @@
 // Loading through Object::ObjLoadModel from Data/Models/ under a temporary
 // working directory, checking the exact console report and the record.
 
-#include "ObjRecordComparison.h"
-#include "StdoutCapture.h"
-#include "TemporaryWorkingDirectory.h"
+#include "tests/support/ObjRecordComparison.h"
+#include "tests/support/StdoutCapture.h"
+#include "tests/support/TemporaryWorkingDirectory.h"
 
 #include "model/Object.h"
 

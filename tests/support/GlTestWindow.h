@@ -27,7 +27,7 @@
 // The window is not mapped until GLUT processes its events; glGet, matrix and
 // feedback-mode tests need no mapping.
 //
-// Link the target plovin_test_support and register tests with
+// Link the target plovin_gl_test_support and register tests with
 // plovin_add_gl_test() (tests/support/CMakeLists.txt), which also keeps
 // LeakSanitizer quiet about the allocations Mesa and X keep until exit.
 

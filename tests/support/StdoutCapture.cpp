@@ -1,4 +1,4 @@
-#include "StdoutCapture.h"
+#include "tests/support/StdoutCapture.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "TemporaryWorkingDirectory.h"
+#include "tests/support/TemporaryWorkingDirectory.h"
 
 #include <cerrno>
 #include <cstdlib>
