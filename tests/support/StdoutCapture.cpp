@@ -1,50 +1,69 @@
 #include "tests/support/StdoutCapture.h"
 
+#include "tests/support/FileBytes.h"
+
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <stdexcept>
 #include <system_error>
+
+#if defined(_WIN32)
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace plovin::test {
 
 namespace {
 
-int openAnonymousFile() {
-    char name[] = "/tmp/plovin-stdout-XXXXXX";
-    const int fd = mkstemp(name);
-    if (fd < 0) {
-        throw std::system_error(errno, std::generic_category(), "mkstemp");
-    }
-    unlink(name);
-    return fd;
-}
+// Standard output's descriptor on POSIX systems and in the Windows C runtime.
+constexpr int standardOutput = 1;
 
-std::string readAll(int fd) {
-    std::string text;
-    char buffer[4096];
-    off_t offset = 0;
-    for (;;) {
-        const ssize_t got = pread(fd, buffer, sizeof buffer, offset);
-        if (got <= 0) {
-            break;
-        }
-        text.append(buffer, static_cast<std::size_t>(got));
-        offset += got;
-    }
-    return text;
+// The descriptor calls: POSIX names, and the C runtime's own on Windows.
+#if defined(_WIN32)
+int descriptorOf(std::FILE* file) {
+    return _fileno(file);
 }
+int duplicateDescriptor(int descriptor) {
+    return _dup(descriptor);
+}
+int replaceDescriptor(int source, int target) {
+    return _dup2(source, target);
+}
+void closeDescriptor(int descriptor) {
+    _close(descriptor);
+}
+#else
+int descriptorOf(std::FILE* file) {
+    return fileno(file);
+}
+int duplicateDescriptor(int descriptor) {
+    return dup(descriptor);
+}
+int replaceDescriptor(int source, int target) {
+    return dup2(source, target);
+}
+void closeDescriptor(int descriptor) {
+    close(descriptor);
+}
+#endif
 
 } // namespace
 
-StdoutCapture::StdoutCapture() {
+StdoutCapture::StdoutCapture() : capturePath(directory.path() / "stdout") {
     // Whatever is still buffered belongs to the original output.
     std::fflush(stdout);
-    captureFile = openAnonymousFile();
-    savedStdout = dup(STDOUT_FILENO);
-    if (savedStdout < 0 || dup2(captureFile, STDOUT_FILENO) < 0) {
-        throw std::system_error(errno, std::generic_category(), "redirecting stdout");
+    captureFile = std::fopen(capturePath.string().c_str(), "w+b");
+    if (!captureFile) {
+        throw std::system_error(errno, std::generic_category(), "opening " + capturePath.string());
+    }
+    savedStdout = duplicateDescriptor(standardOutput);
+    if (savedStdout < 0 || replaceDescriptor(descriptorOf(captureFile), standardOutput) < 0) {
+        const int error = errno;
+        if (savedStdout >= 0) {
+            closeDescriptor(savedStdout);
+        }
+        std::fclose(captureFile);
+        throw std::system_error(error, std::generic_category(), "redirecting stdout");
     }
 }
 
@@ -53,7 +72,7 @@ StdoutCapture::~StdoutCapture() {
 }
 
 std::string StdoutCapture::finish() {
-    const std::string text = readAll(captureFile);
+    const std::string text = readFileBytes(capturePath);
     restore();
     return text;
 }
@@ -64,11 +83,11 @@ void StdoutCapture::restore() {
     }
     // Leftovers go to the capture file, not to the test's own output.
     std::fflush(stdout);
-    dup2(savedStdout, STDOUT_FILENO);
-    close(savedStdout);
-    close(captureFile);
+    replaceDescriptor(savedStdout, standardOutput);
+    closeDescriptor(savedStdout);
+    std::fclose(captureFile);
     savedStdout = -1;
-    captureFile = -1;
+    captureFile = nullptr;
 }
 
 } // namespace plovin::test

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "tests/support/TemporaryDirectory.h"
+
+#include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace plovin::test {
@@ -21,8 +25,11 @@ public:
     std::string finish();
 
 private:
+    // Declared first, so the file is closed before its directory is removed.
+    TemporaryDirectory directory;
+    std::filesystem::path capturePath;
+    std::FILE* captureFile = nullptr;
     int savedStdout = -1;
-    int captureFile = -1;
 
     void restore();
 };

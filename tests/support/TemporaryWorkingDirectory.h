@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/TemporaryDirectory.h"
+
 #include <filesystem>
 #include <string>
 
@@ -19,10 +21,12 @@ public:
     // Writes Data/Models/<name>.obj byte for byte (line ends are kept as given).
     void writeModel(const std::string& name, const std::string& text) const;
 
-    const std::filesystem::path& path() const { return root; }
+    const std::filesystem::path& path() const { return directory.path(); }
 
 private:
-    std::filesystem::path root;
+    // Declared first, so it is removed only after the previous working
+    // directory is back (a working directory cannot be removed everywhere).
+    TemporaryDirectory directory;
     std::filesystem::path previous;
 };
 
