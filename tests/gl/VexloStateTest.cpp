@@ -2,6 +2,7 @@
 #include "scene/ModelNames.h"
 #include "tests/support/FeedbackCapture.h"
 #include "tests/support/GlTestWindow.h"
+#include "tests/support/TemporaryWorkingDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <stdexcept>
-#include <stdlib.h>
 #include <string>
 
 namespace {
@@ -24,6 +21,7 @@ using plovin::test::FeedbackResult;
 using plovin::test::FeedbackVertex;
 using plovin::test::FeedbackView;
 using plovin::test::GlTestWindow;
+using plovin::test::TemporaryWorkingDirectory;
 
 using Vec4 = std::array<GLfloat, 4>;
 
@@ -194,22 +192,11 @@ TEST_F(VexloOnGl, FrameDrawsTheFloorThroughTheCameraTransform) {
 class VexloWithOneModel {
 public:
     VexloWithOneModel(const char* name, const char* objText) {
-        namespace fs = std::filesystem;
-        const fs::path previous = fs::current_path();
-        std::string pattern = (fs::temp_directory_path() / "plovin-gl-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("no temporary directory");
-        }
-        directory = pattern;
-        fs::create_directories(directory / "Data" / "Models");
-        std::ofstream(directory / "Data" / "Models" / (std::string(name) + ".obj")) << objText;
-        fs::current_path(directory);
+        TemporaryWorkingDirectory directory;
+        directory.writeModel(name, objText);
         app = std::make_unique<Vexlo>();
-        fs::current_path(previous);
     }
-    ~VexloWithOneModel() { std::filesystem::remove_all(directory); }
 
-    std::filesystem::path directory;
     std::unique_ptr<Vexlo> app;
 };
 

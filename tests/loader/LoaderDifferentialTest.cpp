@@ -1,12 +1,12 @@
 // The fast ObjReader against the plain fgets + sscanf reader: every case must
 // give the same report lines and the same record, byte for byte.
 #include "ReaderComparison.h"
+#include "tests/support/FileBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -15,6 +15,9 @@
 using namespace std::string_literals;
 
 namespace {
+
+using plovin::test::appendFileBytes;
+using plovin::test::readFileBytes;
 
 constexpr std::size_t pieceLength = 254;
 
@@ -281,9 +284,7 @@ TEST(LoaderDifferential, FileChangedBetweenThePasses) {
     for (const char* added : {"v 7 8 9\n", "vn 1 0 0\n", "vt 1 1\n", "f 1/1/1 1/1/1\n", "g x\n"}) {
         ObjReader::Settings settings;
         std::string scratch;
-        settings.betweenPasses = [&scratch, added](std::FILE*) {
-            std::ofstream(scratch, std::ios::binary | std::ios::app) << added;
-        };
+        settings.betweenPasses = [&scratch, added](std::FILE*) { appendFileBytes(scratch, added); };
         ReaderComparison comparison(settings);
         scratch = comparison.scratchFile();
         EXPECT_EQ(comparison.compareBytes(content), "") << "grown by " << added;
@@ -384,11 +385,9 @@ TEST(LoaderDifferential, KeptFuzzerFindingsAndSeeds) {
             if (!entry.is_regular_file() || entry.path().filename().string()[0] == '.') {
                 continue;
             }
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::ostringstream content;
-            content << in.rdbuf();
-            EXPECT_EQ(comparison.compareBytes(content.str()), "") << entry.path();
-            EXPECT_EQ(inSmallestBlocks.compareBytes(content.str()), "") << entry.path();
+            const std::string content = readFileBytes(entry.path());
+            EXPECT_EQ(comparison.compareBytes(content), "") << entry.path();
+            EXPECT_EQ(inSmallestBlocks.compareBytes(content), "") << entry.path();
         }
     }
 }

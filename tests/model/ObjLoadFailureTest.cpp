@@ -3,6 +3,8 @@
 // not fit in memory. Each must say so in one line after the counts it has
 // and leave an empty record, so that nothing half-read is drawn.
 
+#include "tests/support/FileBytes.h"
+#include "tests/support/ObjRecordComparison.h"
 #include "tests/support/StdoutCapture.h"
 #include "tests/support/TemporaryWorkingDirectory.h"
 
@@ -26,6 +28,8 @@
 
 namespace {
 
+using plovin::test::appendFileBytes;
+using plovin::test::expectEmptyRecord;
 using plovin::test::StdoutCapture;
 using plovin::test::TemporaryWorkingDirectory;
 using Status = ObjReadOutcome::Status;
@@ -34,16 +38,6 @@ using Status = ObjReadOutcome::Status;
 const std::string smallModel = "v 0 0 0\nv 1 0 0\nvn 0 0 1\nf 1//1 2//1 1//1\n";
 constexpr std::uint64_t smallModelArrayBytes = 84;
 const std::string smallModelCounts = "2 Vertexs, 1 Normals, 0 TexCoord, 1 Faces \n";
-
-void expectEmpty(const ObjModel& model) {
-    EXPECT_EQ(model.vertexCount, 0);
-    EXPECT_EQ(model.normalCount, 0);
-    EXPECT_EQ(model.texCoordCount, 0);
-    EXPECT_EQ(model.faceCount, 0);
-    EXPECT_EQ(model.vertices, nullptr);
-    EXPECT_EQ(model.normals, nullptr);
-    EXPECT_EQ(model.faces, nullptr);
-}
 
 // The lines ObjReport prints for an outcome, as they reach a file.
 std::string reportOf(const ObjReadOutcome& outcome) {
@@ -114,7 +108,7 @@ void expectUnreadableAfterCounting(const TemporaryWorkingDirectory& directory,
     EXPECT_EQ(outcome.status, Status::FailedToRead);
     EXPECT_EQ(reportOf(outcome),
               "file opened\n" + smallModelCounts + "*** Failed to read the file !\n");
-    expectEmpty(model);
+    expectEmptyRecord(model);
 }
 
 TEST(ObjLoadFailure, FileTruncatedBetweenThePasses) {
@@ -141,9 +135,8 @@ TEST(ObjLoadFailure, FileGrownBetweenThePasses) {
     };
     for (const auto& addition : additions) {
         directory.writeModel("case", smallModel);
-        expectUnreadableAfterCounting(directory, [&](std::FILE*) {
-            std::ofstream(file, std::ios::binary | std::ios::app) << addition.added;
-        });
+        expectUnreadableAfterCounting(directory,
+                                      [&](std::FILE*) { appendFileBytes(file, addition.added); });
     }
 }
 
@@ -171,7 +164,7 @@ TEST(ObjLoadFailure, DirectoryOpensButCannotBeRead) {
     EXPECT_EQ(capture.finish(),
               "Data/Models/folder.obj\nfile opened\n*** Failed to read the file !\n");
     ASSERT_NE(object.model, nullptr);
-    expectEmpty(*object.model);
+    expectEmptyRecord(*object.model);
 }
 
 // A pipe is counted as its writer sends it, then cannot be read again.
@@ -188,7 +181,7 @@ TEST(ObjLoadFailure, NamedPipeIsCountedButCannotBeReadTwice) {
     EXPECT_EQ(report, "Data/Models/pipe.obj\nfile opened\n" + smallModelCounts +
                           "*** Failed to read the file !\n");
     ASSERT_NE(object.model, nullptr);
-    expectEmpty(*object.model);
+    expectEmptyRecord(*object.model);
 }
 #endif
 
@@ -206,7 +199,7 @@ TEST(ObjLoadFailure, MemoryCheckRefusesOnlyArraysThatDoNotFit) {
     EXPECT_EQ(tooLarge.status, Status::OutOfMemory);
     EXPECT_EQ(reportOf(tooLarge),
               "file opened\n" + smallModelCounts + "*** Not enough memory for the model !\n");
-    expectEmpty(refused);
+    expectEmptyRecord(refused);
 
     settings.availableMemory = smallModelArrayBytes;
     ObjModel fitting;

@@ -3,6 +3,7 @@
 // placed across those boundaries. The expected record is built alongside the
 // text, statement by statement, so it does not depend on any reader.
 
+#include "tests/support/FixtureText.h"
 #include "tests/support/ObjRecordComparison.h"
 #include "tests/support/StdoutCapture.h"
 #include "tests/support/TemporaryWorkingDirectory.h"
@@ -17,6 +18,9 @@
 
 namespace {
 
+using plovin::test::expectRecordEntries;
+using plovin::test::padded;
+using plovin::test::RecordDifferences;
 using plovin::test::StdoutCapture;
 using plovin::test::TemporaryWorkingDirectory;
 
@@ -70,11 +74,6 @@ std::string faceStatement(const ObjFace& f) {
         line += " " + std::to_string(f.vertex[k]) + "//" + std::to_string(f.normal[k]);
     }
     return line;
-}
-
-std::string padded(std::string text, std::size_t length, char fill) {
-    text.resize(length, fill);
-    return text;
 }
 
 // Line after line of every kind: plain and CRLF statements, triangles and
@@ -165,20 +164,9 @@ void expectLoadedAs(const ExpectedModel& expected) {
 
     EXPECT_EQ(report, "Data/Models/large.obj\nfile opened\n" + expected.countsLine());
     ASSERT_NE(object.model, nullptr);
-    const ObjModel& model = *object.model;
-    ASSERT_EQ(static_cast<std::size_t>(model.vertexCount), expected.vertices.size());
-    ASSERT_EQ(static_cast<std::size_t>(model.normalCount), expected.normals.size());
-    ASSERT_EQ(static_cast<std::size_t>(model.faceCount), expected.faces.size());
     // Stop at the first difference: one misplaced boundary shifts everything.
-    for (std::size_t i = 0; i < expected.vertices.size(); ++i) {
-        ASSERT_EQ(model.vertices[i], expected.vertices[i]) << "vertex " << i;
-    }
-    for (std::size_t i = 0; i < expected.normals.size(); ++i) {
-        ASSERT_EQ(model.normals[i], expected.normals[i]) << "normal " << i;
-    }
-    for (std::size_t i = 0; i < expected.faces.size(); ++i) {
-        ASSERT_EQ(model.faces[i], expected.faces[i]) << "face " << i;
-    }
+    expectRecordEntries(*object.model, expected.vertices, expected.normals, expected.faces,
+                        RecordDifferences::stopAtFirst);
 }
 
 TEST(ObjLoadModelLargeFile, MixedLinesAcrossReadBoundaries) {

@@ -2,6 +2,10 @@
 // record and a report line, not a crash. The child process that loads it runs
 // under a lowered address-space limit.
 
+// Needs fork, setrlimit, waitpid and /proc: Linux only.
+#if defined(__linux__)
+
+#include "tests/support/FileBytes.h"
 #include "tests/support/TemporaryWorkingDirectory.h"
 
 #include "model/Object.h"
@@ -19,6 +23,7 @@
 
 namespace {
 
+using plovin::test::readFileBytes;
 using plovin::test::TemporaryWorkingDirectory;
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -93,12 +98,11 @@ TEST(ObjLoadModelMemory, AllocationFailureGivesAnEmptyModelAndAReportLine) {
 
     ASSERT_TRUE(WIFEXITED(status)) << "the loading process died, status " << status;
     EXPECT_EQ(WEXITSTATUS(status), recordEmpty);
-    std::ifstream reportFile(reportPath);
-    std::stringstream report;
-    report << reportFile.rdbuf();
-    EXPECT_EQ(report.str(), "Data/Models/huge.obj\nfile opened\n"
-                            "0 Vertexs, 0 Normals, 0 TexCoord, 2000000 Faces \n"
-                            "*** Not enough memory for the model !\n");
+    EXPECT_EQ(readFileBytes(reportPath), "Data/Models/huge.obj\nfile opened\n"
+                                         "0 Vertexs, 0 Normals, 0 TexCoord, 2000000 Faces \n"
+                                         "*** Not enough memory for the model !\n");
 }
 
 } // namespace
+
+#endif

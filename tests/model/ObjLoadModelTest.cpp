@@ -1,6 +1,8 @@
 // Loading through Object::ObjLoadModel from Data/Models/ under a temporary
 // working directory, checking the exact console report and the record.
 
+#include "tests/support/FixtureText.h"
+#include "tests/support/ObjRecordBuilders.h"
 #include "tests/support/ObjRecordComparison.h"
 #include "tests/support/StdoutCapture.h"
 #include "tests/support/TemporaryWorkingDirectory.h"
@@ -15,6 +17,11 @@
 
 namespace {
 
+using plovin::test::expectEmptyRecord;
+using plovin::test::expectRecordEntries;
+using plovin::test::face;
+using plovin::test::padded;
+using plovin::test::RecordDifferences;
 using plovin::test::StdoutCapture;
 using plovin::test::TemporaryWorkingDirectory;
 
@@ -36,17 +43,6 @@ std::ostream& operator<<(std::ostream& out, const LoaderCase& c) {
     return out << c.label;
 }
 
-ObjFace face(std::vector<std::int32_t> vertex, std::vector<std::int32_t> normal,
-             std::vector<std::int32_t> texCoord = {0, 0, 0, 0}) {
-    ObjFace f{};
-    for (int k = 0; k < 4; ++k) {
-        f.vertex[k] = vertex.at(static_cast<std::size_t>(k));
-        f.normal[k] = normal.at(static_cast<std::size_t>(k));
-        f.texCoord[k] = texCoord.at(static_cast<std::size_t>(k));
-    }
-    return f;
-}
-
 std::string replaceLineEnds(const std::string& text, const std::string& lineEnd) {
     std::string out;
     for (char c : text) {
@@ -57,11 +53,6 @@ std::string replaceLineEnds(const std::string& text, const std::string& lineEnd)
         }
     }
     return out;
-}
-
-std::string padded(std::string text, std::size_t length, char fill) {
-    text.resize(length, fill);
-    return text;
 }
 
 // Triangle, quad and a five-corner face (of which four corners are kept),
@@ -230,20 +221,10 @@ TEST_P(ObjLoadModelCase, ReportsAndFillsTheRecord) {
     EXPECT_EQ(report, reportHead + c.countsLine);
     ASSERT_NE(object.model, nullptr);
     const ObjModel& model = *object.model;
-    ASSERT_EQ(model.vertexCount, static_cast<std::int32_t>(c.vertices.size()));
-    ASSERT_EQ(model.normalCount, static_cast<std::int32_t>(c.normals.size()));
-    ASSERT_EQ(model.faceCount, static_cast<std::int32_t>(c.faces.size()));
+    ASSERT_NO_FATAL_FAILURE(
+        expectRecordEntries(model, c.vertices, c.normals, c.faces, RecordDifferences::reportEach));
     EXPECT_EQ(model.texCoordCount, c.texCoordCount);
     EXPECT_EQ(model.texCoords, nullptr);
-    for (std::size_t i = 0; i < c.vertices.size(); ++i) {
-        EXPECT_EQ(model.vertices[i], c.vertices[i]) << "vertex " << i;
-    }
-    for (std::size_t i = 0; i < c.normals.size(); ++i) {
-        EXPECT_EQ(model.normals[i], c.normals[i]) << "normal " << i;
-    }
-    for (std::size_t i = 0; i < c.faces.size(); ++i) {
-        EXPECT_EQ(model.faces[i], c.faces[i]) << "face " << i;
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ObjLoadModelCase, testing::ValuesIn(loaderCases()),
@@ -261,13 +242,7 @@ TEST(ObjLoadModel, MissingFileReportsFailureAndKeepsAnEmptyRecord) {
 
     EXPECT_EQ(report, "Data/Models/absent.obj\n*** Failed to open the file !\n");
     ASSERT_NE(object.model, nullptr);
-    EXPECT_EQ(object.model->vertexCount, 0);
-    EXPECT_EQ(object.model->normalCount, 0);
-    EXPECT_EQ(object.model->texCoordCount, 0);
-    EXPECT_EQ(object.model->faceCount, 0);
-    EXPECT_EQ(object.model->vertices, nullptr);
-    EXPECT_EQ(object.model->normals, nullptr);
-    EXPECT_EQ(object.model->faces, nullptr);
+    expectEmptyRecord(*object.model);
 }
 
 // The path is taken relative to the working directory, and a failure does

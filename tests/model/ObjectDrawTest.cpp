@@ -7,6 +7,7 @@
 
 #include "tests/support/FeedbackCapture.h"
 #include "tests/support/GlTestWindow.h"
+#include "tests/support/ObjRecordBuilders.h"
 
 #include "model/Object.h"
 
@@ -24,11 +25,13 @@
 namespace {
 
 using plovin::test::captureFeedback;
+using plovin::test::face;
 using plovin::test::FeedbackPolygon;
 using plovin::test::FeedbackResult;
 using plovin::test::FeedbackVertex;
 using plovin::test::FeedbackView;
 using plovin::test::GlTestWindow;
+using plovin::test::modelRecord;
 
 constexpr float viewHalf = 16.0f;
 constexpr float tolerance = 1e-3f;
@@ -37,31 +40,11 @@ constexpr float tolerance = 1e-3f;
 const std::vector<ObjVector> squareVertices = {{1, 1, 0}, {3, 1, 0}, {3, 3, 0}, {1, 3, 0}};
 const std::vector<ObjVector> axisNormals = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 
-ObjFace face(std::vector<std::int32_t> vertex, std::vector<std::int32_t> normal) {
-    ObjFace f{};
-    for (std::size_t k = 0; k < 4; ++k) {
-        f.vertex[k] = vertex.at(k);
-        f.normal[k] = normal.at(k);
-    }
-    return f;
-}
-
-// An Object holding exactly the given arrays, each allocated at its size so
-// that the sanitizer build catches any read past them.
+// An Object holding exactly the given arrays (see modelRecord()).
 Object makeObject(const std::vector<ObjVector>& vertices, const std::vector<ObjVector>& normals,
                   const std::vector<ObjFace>& faces) {
     Object object;
-    object.model = std::make_unique<ObjModel>();
-    ObjModel& m = *object.model;
-    m.vertexCount = static_cast<std::int32_t>(vertices.size());
-    m.normalCount = static_cast<std::int32_t>(normals.size());
-    m.faceCount = static_cast<std::int32_t>(faces.size());
-    m.vertices = std::make_unique<ObjVector[]>(vertices.size());
-    m.normals = std::make_unique<ObjVector[]>(normals.size());
-    m.faces = std::make_unique<ObjFace[]>(faces.size());
-    std::copy(vertices.begin(), vertices.end(), m.vertices.get());
-    std::copy(normals.begin(), normals.end(), m.normals.get());
-    std::copy(faces.begin(), faces.end(), m.faces.get());
+    object.model = modelRecord(vertices, normals, faces);
     return object;
 }
 

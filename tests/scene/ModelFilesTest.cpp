@@ -5,6 +5,8 @@
 
 #include "model/ObjReader.h"
 #include "scene/ModelNames.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using plovin::test::readFileBytes;
+using plovin::test::TemporaryDirectory;
 
 const fs::path committedModels = PLOVIN_COMMITTED_MODELS_DIR;
 const std::string meshGenerator = PLOVIN_MESHGEN_PATH;
@@ -30,44 +34,15 @@ const std::string meshGenerator = PLOVIN_MESHGEN_PATH;
 constexpr int faceBudget = 4000;
 constexpr float unitTolerance = 1e-5f;
 
-std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-class TemporaryDirectory {
-public:
-    TemporaryDirectory() {
-        std::string pattern = (fs::temp_directory_path() / "plovin-meshgen-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            throw std::runtime_error("mkdtemp failed");
-        }
-        root = pattern;
-    }
-    ~TemporaryDirectory() {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-    TemporaryDirectory(const TemporaryDirectory&) = delete;
-    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-
-    const fs::path& path() const { return root; }
-
-private:
-    fs::path root;
-};
-
 TEST(ModelFiles, AreExactlyWhatTheGeneratorWrites) {
     TemporaryDirectory out;
     const std::string command = "'" + meshGenerator + "' '" + out.path().string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     for (const char* name : sceneModelNames) {
         const std::string file = std::string(name) + ".obj";
-        const std::string generated = readBytes(out.path() / file);
+        const std::string generated = readFileBytes(out.path() / file);
         ASSERT_FALSE(generated.empty()) << file;
-        EXPECT_TRUE(generated == readBytes(committedModels / file))
+        EXPECT_TRUE(generated == readFileBytes(committedModels / file))
             << file << " differs from the generator's output; regenerate it with "
             << "plovin_meshgen Data/Models";
     }

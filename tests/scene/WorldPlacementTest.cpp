@@ -7,27 +7,24 @@
 #include "scene/World.h"
 #include "tests/support/FeedbackCapture.h"
 #include "tests/support/GlTestWindow.h"
+#include "tests/support/TemporaryWorkingDirectory.h"
 
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
 #include <array>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
 using plovin::test::captureFeedback;
 using plovin::test::FeedbackResult;
 using plovin::test::FeedbackVertex;
 using plovin::test::FeedbackView;
 using plovin::test::GlTestWindow;
+using plovin::test::TemporaryWorkingDirectory;
 
 // Large enough that nothing placed around the torus at height 25 is clipped.
 constexpr float viewHalf = 64.0f;
@@ -102,30 +99,14 @@ std::string oneTriangleModel(const std::array<Point, 3>& triangle) {
 // the object lives.
 class FixtureModels {
 public:
-    FixtureModels() : previous(fs::current_path()) {
-        std::string pattern = (fs::temp_directory_path() / "plovin-world-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            throw std::runtime_error("mkdtemp failed");
-        }
-        root = pattern;
-        fs::create_directories(root / "Data" / "Models");
+    FixtureModels() {
         for (const Slot& slot : slots) {
-            std::ofstream(root / "Data" / "Models" / (std::string(slot.model) + ".obj"))
-                << oneTriangleModel(slot.triangle);
+            directory.writeModel(slot.model, oneTriangleModel(slot.triangle));
         }
-        fs::current_path(root);
     }
-    ~FixtureModels() {
-        std::error_code ignored;
-        fs::current_path(previous, ignored);
-        fs::remove_all(root, ignored);
-    }
-    FixtureModels(const FixtureModels&) = delete;
-    FixtureModels& operator=(const FixtureModels&) = delete;
 
 private:
-    fs::path previous;
-    fs::path root;
+    TemporaryWorkingDirectory directory;
 };
 
 double distance(const FeedbackVertex& a, const Point& b) {
