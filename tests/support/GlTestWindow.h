@@ -27,9 +27,10 @@
 // The window is not mapped until GLUT processes its events; glGet, matrix and
 // feedback-mode tests need no mapping.
 //
-// Link the target plovin_gl_test_support and register tests with
-// plovin_add_gl_test() (tests/support/CMakeLists.txt), which also keeps
-// LeakSanitizer quiet about the allocations Mesa and X keep until exit.
+// Register the tests with plovin_add_test(<target> LABEL gl ...)
+// (tests/CMakeLists.txt), which links plovin_gl_test_support; that library
+// also keeps LeakSanitizer quiet about the allocations Mesa and X keep until
+// exit.
 
 namespace plovin::test {
 
