@@ -19,6 +19,7 @@
 #   PLOVIN_CLANG_PACKAGES  clang 14, the second compiler CI builds with
 #   PLOVIN_FUZZ_PACKAGES   clang 14 with its libFuzzer and sanitizer runtimes
 #   PLOVIN_CI_PACKAGES     clang-format 14 plus the clang packages
+#   PLOVIN_WINDOWS_PACKAGES  MinGW-w64, Wine and the GoogleTest sources
 
 PLOVIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -29,6 +30,9 @@ PLOVIN_TEST_PACKAGES=(libgtest-dev strace "${PLOVIN_X_PACKAGES[@]}")
 PLOVIN_CLANG_PACKAGES=(clang-14)
 PLOVIN_FUZZ_PACKAGES=("${PLOVIN_CLANG_PACKAGES[@]}" libclang-rt-14-dev)
 PLOVIN_CI_PACKAGES=(clang-format "${PLOVIN_CLANG_PACKAGES[@]}")
+# The Windows cross build: MinGW-w64 compilers, Wine to run the tests, and
+# the GoogleTest sources it compiles.
+PLOVIN_WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix wine64 libgtest-dev)
 
 # The commands of each package that the scripts and tests use. A package
 # also counts as present when all of them are on the PATH, installed by other
