@@ -30,6 +30,10 @@
 #                              whole shot) not of the colour given
 #   e2e_pass <text> / e2e_fail <text>
 #                              report a passed check / fail the test now
+#   e2e_expected_report <models dir> <name>
+#                              the report lines the program prints for a
+#                              model whose file in dir opens: its path,
+#                              "file opened" and the counts of its statements
 
 # shellcheck source=scripts/lib/headless.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/headless.sh"
@@ -56,6 +60,14 @@ e2e_start_plovin() {
         cp "$models"/*.obj "$work/Data/Models/" 2>/dev/null || true
     fi
     headless_start_plovin_in "$work" "$@"
+}
+
+e2e_expected_report() {
+    local file="$1/$2.obj"
+    printf 'Data/Models/%s.obj\nfile opened\n' "$2"
+    printf '%d Vertexs, %d Normals, %d TexCoord, %d Faces \n' \
+        "$(grep -c '^v ' "$file" || true)" "$(grep -c '^vn' "$file" || true)" \
+        "$(grep -c '^vt' "$file" || true)" "$(grep -c '^f ' "$file" || true)"
 }
 
 e2e_count_not() {

@@ -9,27 +9,17 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_init "$@"
 
 shipped_models=$PLOVIN_ROOT/Data/Models
-models=(HR_spin HR_sphere HR_torus)
-
-# The report of one model: path, open result and counts that match the
-# statements of its file.
-expected_report() {
-    local file="$shipped_models/$1.obj"
-    printf 'Data/Models/%s.obj\nfile opened\n' "$1"
-    printf '%d Vertexs, %d Normals, %d TexCoord, %d Faces \n' \
-        "$(grep -c '^v ' "$file")" "$(grep -c '^vn' "$file")" \
-        "$(grep -c '^vt' "$file" || true)" "$(grep -c '^f ' "$file")"
-}
+mapfile -t models < <(plovin_model_names)
 
 expected_reports() {
     local model
     for model in "${models[@]}"; do
-        expected_report "$model"
+        e2e_expected_report "$shipped_models" "$model"
     done
 }
 expected_reports >"$HEADLESS_TMP/expected.log"
 for model in "${models[@]}"; do
-    expected_report "$model" | grep -Eq '^[1-9][0-9]* Vertexs, [1-9][0-9]* Normals, 0 TexCoord, [1-9][0-9]* Faces $' ||
+    e2e_expected_report "$shipped_models" "$model" | grep -Eq '^[1-9][0-9]* Vertexs, [1-9][0-9]* Normals, 0 TexCoord, [1-9][0-9]* Faces $' ||
         e2e_fail "$model.obj should have vertices, normals and faces and no texture coordinates"
 done
 
@@ -44,7 +34,7 @@ status=0
 ((status != 0 && status != 124)) || e2e_fail "without a display the program ended with $status"
 diff "$HEADLESS_TMP/expected.log" "$HEADLESS_TMP/nodisplay.log" >&2 ||
     e2e_fail "reports before GLUT start differ from the expected ones"
-e2e_pass "HR_spin, HR_sphere, HR_torus reported in order, file opened, before GLUT starts"
+e2e_pass "${models[*]} reported in order, file opened, before GLUT starts"
 
 # Lit model pixels have no blue at all (light, material and emission carry
 # none) and at least 0.6 red (ambient plus emission); the background and

@@ -7,6 +7,9 @@
 # Usage: installed_program_test.sh <cmake> <build dir> <bindir> <datadir> <model name>...
 set -euo pipefail
 
+# shellcheck source=tests/e2e/lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
+
 # Bounds a hang, should the program somehow find a display after all.
 readonly run_timeout=60
 
@@ -41,17 +44,10 @@ for model in "${models[@]}"; do
         fail "$model.obj is not installed as shipped in $share/Data/Models"
 done
 
-# The report of one model: its path, the open result, and the counts of the
+# Each model's report: its path, the open result, and the counts of the
 # statements in its installed file.
-expected_report() {
-    local file="$share/Data/Models/$1.obj"
-    printf 'Data/Models/%s.obj\nfile opened\n' "$1"
-    printf '%d Vertexs, %d Normals, %d TexCoord, %d Faces \n' \
-        "$(grep -c '^v ' "$file" || true)" "$(grep -c '^vn' "$file" || true)" \
-        "$(grep -c '^vt' "$file" || true)" "$(grep -c '^f ' "$file" || true)"
-}
 for model in "${models[@]}"; do
-    expected_report "$model"
+    e2e_expected_report "$share/Data/Models" "$model"
 done >"$work/expected.log"
 
 status=0
