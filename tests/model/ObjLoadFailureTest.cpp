@@ -4,6 +4,7 @@
 // and leave an empty record, so that nothing half-read is drawn.
 
 #include "tests/support/FileBytes.h"
+#include "tests/support/FileFaults.h"
 #include "tests/support/ObjRecordComparison.h"
 #include "tests/support/StdoutCapture.h"
 #include "tests/support/TemporaryWorkingDirectory.h"
@@ -16,20 +17,16 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
-
-#if !defined(_WIN32)
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
 using plovin::test::appendFileBytes;
 using plovin::test::expectEmptyRecord;
+using plovin::test::fileFaultsAvailable;
+using plovin::test::makeNamedPipe;
+using plovin::test::makeReadsFail;
 using plovin::test::StdoutCapture;
 using plovin::test::TemporaryWorkingDirectory;
 using Status = ObjReadOutcome::Status;
@@ -140,29 +137,33 @@ TEST(ObjLoadFailure, FileGrownBetweenThePasses) {
     }
 }
 
-#if !defined(_WIN32)
 // The file's descriptor is swapped for a directory's between the passes, so
 // that every read of the second pass fails as a failing disk's would.
 TEST(ObjLoadFailure, ReadErrorInTheSecondPass) {
+    if (!fileFaultsAvailable) {
+        GTEST_SKIP() << "no way to make reads fail on this platform";
+    }
     TemporaryWorkingDirectory directory;
     directory.writeModel("case", smallModel);
-    const std::string elsewhere = directory.path().string();
-    expectUnreadableAfterCounting(directory, [&elsewhere](std::FILE* file) {
-        const int unreadable = open(elsewhere.c_str(), O_RDONLY);
-        ASSERT_GE(unreadable, 0);
-        ASSERT_GE(dup2(unreadable, fileno(file)), 0);
-        close(unreadable);
+    expectUnreadableAfterCounting(directory, [&directory](std::FILE* file) {
+        ASSERT_TRUE(makeReadsFail(file, directory.path()));
     });
 }
 
-TEST(ObjLoadFailure, DirectoryOpensButCannotBeRead) {
+// Where a directory opens as a file (POSIX systems), every read of it fails;
+// elsewhere it does not open.
+TEST(ObjLoadFailure, DirectoryIsNotReadAsAModel) {
     TemporaryWorkingDirectory directory;
     std::filesystem::create_directory(directory.path() / "Data" / "Models" / "folder.obj");
     Object object;
     StdoutCapture capture;
     object.ObjLoadModel("folder");
-    EXPECT_EQ(capture.finish(),
-              "Data/Models/folder.obj\nfile opened\n*** Failed to read the file !\n");
+#if defined(_WIN32)
+    const char* const failure = "*** Failed to open the file !\n";
+#else
+    const char* const failure = "file opened\n*** Failed to read the file !\n";
+#endif
+    EXPECT_EQ(capture.finish(), std::string("Data/Models/folder.obj\n") + failure);
     ASSERT_NE(object.model, nullptr);
     expectEmptyRecord(*object.model);
 }
@@ -170,9 +171,12 @@ TEST(ObjLoadFailure, DirectoryOpensButCannotBeRead) {
 // A pipe is counted as its writer sends it, then cannot be read again.
 TEST(ObjLoadFailure, NamedPipeIsCountedButCannotBeReadTwice) {
     TemporaryWorkingDirectory directory;
+    if (!fileFaultsAvailable) {
+        GTEST_SKIP() << "no named pipes on this platform";
+    }
     const auto pipe = directory.path() / "Data" / "Models" / "pipe.obj";
-    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    std::thread writer([&pipe] { std::ofstream(pipe, std::ios::binary) << smallModel; });
+    ASSERT_TRUE(makeNamedPipe(pipe));
+    std::thread writer([&pipe] { appendFileBytes(pipe, smallModel); });
     Object object;
     StdoutCapture capture;
     object.ObjLoadModel("pipe");
@@ -183,7 +187,6 @@ TEST(ObjLoadFailure, NamedPipeIsCountedButCannotBeReadTwice) {
     ASSERT_NE(object.model, nullptr);
     expectEmptyRecord(*object.model);
 }
-#endif
 
 // The memory check refuses arrays one byte larger than what is left, and
 // never a model that fits exactly.
