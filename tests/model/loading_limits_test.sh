@@ -55,6 +55,9 @@ check_reports() {
 }
 
 # No display: glutInit ends the process right after loading, with an error.
+# In a sanitizer build the leak check at exit runs a thread of its own (and
+# cannot work under strace), so it is left out here.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 reports=$(env -u DISPLAY strace -f -qq -e trace=clone,clone3,fork,vfork -o "$work/trace" \
     "$plovin" 2>/dev/null || true)
 check_reports "under strace" "$reports"
