@@ -1,7 +1,6 @@
 #include "model/ObjReader.h"
 
 #include "model/AvailableMemory.h"
-#include "model/LargePages.h"
 #include "model/ObjStatementParser.h"
 #include "model/Object.h"
 
@@ -72,12 +71,9 @@ struct ModelFiller {
 };
 
 template <typename Element> std::unique_ptr<Element[]> allocateArray(std::int64_t count) {
-    const auto size = static_cast<std::size_t>(count);
     // Not value-initialised: the filling pass writes every entry whole, and
     // clearing first would touch every page twice.
-    std::unique_ptr<Element[]> array(new Element[size]);
-    adviseLargePages(array.get(), size * sizeof(Element));
-    return array;
+    return std::unique_ptr<Element[]>(new Element[static_cast<std::size_t>(count)]);
 }
 
 void allocateArrays(ObjModel& model, const ObjStatementCounts& counts) {
