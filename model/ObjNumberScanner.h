@@ -38,18 +38,11 @@ public:
         const bool negative = *position == '-';
         position += negative;
         std::uint64_t mantissa = 0;
-        const char* const integerStart = position;
-        while (more() && isDigit(*position)) {
-            mantissa = mantissa * 10 + digitValue(*position++);
-        }
-        int digits = static_cast<int>(position - integerStart);
+        int digits = readDigits(mantissa);
         int fractionDigits = 0;
         if (more() && *position == '.') {
-            const char* const fractionStart = ++position;
-            while (more() && isDigit(*position)) {
-                mantissa = mantissa * 10 + digitValue(*position++);
-            }
-            fractionDigits = static_cast<int>(position - fractionStart);
+            ++position;
+            fractionDigits = readDigits(mantissa);
             digits += fractionDigits;
         }
         if (digits == 0) {
@@ -95,11 +88,7 @@ public:
         // Unsigned, so that a run of too many digits wraps harmlessly
         // before it is turned down.
         std::uint32_t magnitude = 0;
-        const char* const digitsStart = position;
-        while (more() && isDigit(*position)) {
-            magnitude = magnitude * 10 + static_cast<std::uint32_t>(digitValue(*position++));
-        }
-        const auto digits = position - digitsStart;
+        const int digits = readDigits(magnitude);
         if (digits > maxIntDigits) {
             return Result::Unsure;
         }
@@ -131,6 +120,22 @@ private:
     static constexpr double powersOfTen[maxExactPower + 1] = {
         1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+    // Reads a run of decimal digits into value (value * 10 + digit for each,
+    // wrapping like any unsigned sum) and returns how many there were.
+    template <typename Unsigned> int readDigits(Unsigned& value) {
+        const char* const start = position;
+        while (more()) {
+            // One subtraction both tests the character and gives its value.
+            const unsigned digit = static_cast<unsigned char>(*position) - unsigned{'0'};
+            if (digit > 9) {
+                break;
+            }
+            value = value * 10 + digit;
+            ++position;
+        }
+        return static_cast<int>(position - start);
+    }
 
     static bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
     static int digitValue(char c) { return c - '0'; }
