@@ -1,5 +1,5 @@
 // Loads one OBJ file with one loader and prints the seconds it took:
-//   load_obj <plovin|plain|tinyobj|floor> <path>
+//   load_obj <plovin|plain|tinyobj|floor|arrays> <path>
 // or checks that the project's loader and the plain reader agree on it:
 //   load_obj check <path>
 // Each loader runs in a process of its own so that its peak memory can be
@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,25 +23,104 @@ namespace {
 
 constexpr std::size_t floorBlockSize = 64 * 1024;
 
-// The floor: the same bytes read in 64 KiB blocks, newlines counted.
-long readFloor(const char* path) {
+// Reads the file in 64 KiB blocks and hands each to visit(begin, end);
+// false if it cannot be opened.
+template <typename Visit> bool readBlocks(const char* path, Visit&& visit) {
     std::FILE* file = std::fopen(path, "rb");
     if (!file) {
-        return -1;
+        return false;
     }
     std::vector<char> block(floorBlockSize);
-    long lines = 0;
     std::size_t got = 0;
     while ((got = std::fread(block.data(), 1, block.size(), file)) > 0) {
-        const char* position = block.data();
-        const char* end = position + got;
+        visit(block.data(), block.data() + got);
+    }
+    std::fclose(file);
+    return true;
+}
+
+// The floor: the same bytes read in 64 KiB blocks, newlines counted.
+long readFloor(const char* path) {
+    long lines = 0;
+    const bool read = readBlocks(path, [&lines](const char* position, const char* end) {
         while (const void* newline = std::memchr(position, '\n', end - position)) {
             ++lines;
             position = static_cast<const char*>(newline) + 1;
         }
+    });
+    return read ? lines : -1;
+}
+
+// Counts, block by block, the lines that become entries of the model's
+// arrays, by their first two characters.
+class LineKindCounter {
+public:
+    void scan(const char* position, const char* end) {
+        while (position < end) {
+            if (seen < 2) {
+                const char c = *position++;
+                if (c == '\n') {
+                    seen = 0;
+                    continue;
+                }
+                start[seen++] = c;
+                if (seen == 2) {
+                    classify();
+                }
+                continue;
+            }
+            const void* newline = std::memchr(position, '\n', end - position);
+            if (!newline) {
+                return; // the line goes on in the next block
+            }
+            position = static_cast<const char*>(newline) + 1;
+            seen = 0;
+        }
     }
-    std::fclose(file);
-    return lines;
+
+    ObjStatementCounts counts;
+
+private:
+    void classify() {
+        if (std::strncmp(start, "v ", 2) == 0) {
+            ++counts.vertices;
+        } else if (std::strncmp(start, "f ", 2) == 0) {
+            ++counts.faces;
+        } else if (std::strncmp(start, "vn", 2) == 0) {
+            ++counts.normals;
+        }
+    }
+
+    char start[2] = {};
+    int seen = 0; // characters of the current line's start seen so far
+};
+
+// An array of `count` entries with every byte written once.
+template <typename Entry> std::unique_ptr<Entry[]> writtenArray(std::int64_t count) {
+    return std::unique_ptr<Entry[]>(new Entry[static_cast<std::size_t>(count)]());
+}
+
+template <typename Entry>
+long lastByte(const std::unique_ptr<Entry[]>& entries, std::int64_t count) {
+    return count > 0 ? reinterpret_cast<const unsigned char*>(&entries[count - 1])[0] : 0;
+}
+
+// The least that any reader filling the model's arrays must do: the floor's
+// read of the file, classifying its lines, and the arrays allocated and
+// written once, all three held at the end as a loaded model holds them.
+long readFloorAndWriteArrays(const char* path) {
+    LineKindCounter counter;
+    if (!readBlocks(path,
+                    [&counter](const char* begin, const char* end) { counter.scan(begin, end); })) {
+        return -1;
+    }
+    const ObjStatementCounts& counts = counter.counts;
+    const auto vertices = writtenArray<ObjVector>(counts.vertices);
+    const auto normals = writtenArray<ObjVector>(counts.normals);
+    const auto faces = writtenArray<ObjFace>(counts.faces);
+    // Read back, so that no write can be left out.
+    return counts.faces + lastByte(vertices, counts.vertices) + lastByte(normals, counts.normals) +
+           lastByte(faces, counts.faces);
 }
 
 template <typename Reader> long readModel(const Reader& reader, const char* path) {
@@ -79,6 +159,9 @@ long load(const std::string& loader, const char* path) {
     if (loader == "floor") {
         return readFloor(path);
     }
+    if (loader == "arrays") {
+        return readFloorAndWriteArrays(path);
+    }
 #ifdef PLOVIN_BENCH_TINYOBJ
     if (loader == "tinyobj") {
         return readTinyObj(path);
@@ -92,7 +175,7 @@ long load(const std::string& loader, const char* path) {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s plovin|plain|tinyobj|floor|check path\n", argv[0]);
+        std::fprintf(stderr, "usage: %s plovin|plain|tinyobj|floor|arrays|check path\n", argv[0]);
         return 2;
     }
     if (std::strcmp(argv[1], "check") == 0) {
