@@ -3,20 +3,7 @@
 #include <GL/gl.h>
 #include <cmath>
 
-namespace {
-
-constexpr float forwardSpeedLimit = 0.15f;
-constexpr float speedStep = 0.04f;
-constexpr float frictionPerFrame = 0.0015f;
-// pi / 180 to nine places.
-constexpr float degreesToRadians = 0.017453292f;
-
-} // namespace
-
-Player::Player()
-    : lastMouseX(0), lastMouseY(0), frozen(false), yaw(0.0f), pitch(0.0f), posX(0.0f), posZ(0.0f),
-      speed(0.0f), maxSpeed(forwardSpeedLimit), acceleration(speedStep), friction(frictionPerFrame),
-      bobOffset(0.0f), bobPhase(0.0f), degToRad(degreesToRadians) {}
+Player::Player() = default;
 
 void Player::keyboard(unsigned char key, int /*x*/, int /*y*/) {
     if (!frozen) {
