@@ -117,12 +117,6 @@ plovin_require() {
     DEBIAN_FRONTEND=noninteractive "${install[@]}" -q >&2
 }
 
-# The scene's model names, one a line in loading order, as the program
-# defines them in scene/ModelNames.h.
-plovin_model_names() {
-    grep -o '"[A-Za-z0-9_]*"' "$PLOVIN_ROOT/scene/ModelNames.h" | tr -d '"'
-}
-
 plovin_jobs() {
     nproc 2>/dev/null || echo 2
 }

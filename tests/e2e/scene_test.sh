@@ -3,13 +3,16 @@
 # reports come first, before GLUT is even started; the models show in the
 # material's colours where their placements put them, against the
 # background and the floor; and walking changes the view.
-# Usage: scene_test.sh <path to plovin>
+# Usage: scene_test.sh <path to plovin> <model name>...
+#   (the scene's model names in loading order, as the build lists them)
 # shellcheck source=SCRIPTDIR/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-e2e_init "$@"
+(($# >= 2)) || headless_fail "usage: $0 <path to plovin> <model name>..."
+e2e_init "$1"
+shift
+models=("$@")
 
 shipped_models=$PLOVIN_ROOT/Data/Models
-mapfile -t models < <(plovin_model_names)
 
 expected_reports() {
     local model

@@ -1,7 +1,7 @@
-// Writes the scene's three model files, <name>.obj for the names in
-// scene/ModelNames.h, into the directory given on the command line. The
-// output is fully determined by the constants below, so the files can be
-// regenerated and compared byte for byte.
+// Writes the scene's three model files, <name>.obj for the scene's model
+// names (scene/ModelNames.h, which CMake writes), into the directory given
+// on the command line. The output is fully determined by the constants
+// below, so the files can be regenerated and compared byte for byte.
 
 #include "LatheMesh.h"
 #include "scene/ModelNames.h"
