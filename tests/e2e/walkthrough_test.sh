@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The program end to end on a private X server: the window, the first
-# picture, and the walk driven by real key and pointer events.
+# picture, the walk driven by real key and pointer events (dragging turns
+# nothing), and a window size and place on the command line giving way to
+# the fixed ones.
 # Usage: walkthrough_test.sh <path to plovin>
 # shellcheck source=SCRIPTDIR/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -58,6 +60,18 @@ headless_pointer 320 240
 headless_wait_same start back
 e2e_pass "locked controls and other keys leave the view unchanged"
 
+# Dragging is not passive motion: with a button held, the pointer's trip
+# (which, passive, would turn the view right and tilt it down) changes
+# nothing. Back at (320, 240) with the button up, the view is as before.
+xdotool mousedown 1
+headless_pointer 345 240
+headless_pointer 420 330
+xdotool mouseup 1
+headless_wait_settled dragged
+[[ $(headless_diff start dragged) == 0 ]] || e2e_fail "dragging with a button held changed the view"
+headless_pointer 320 240
+e2e_pass "dragging with a button held leaves the view unchanged"
+
 # w walks: the view moves on frame after frame with no further input.
 headless_key w w w w
 headless_wait_changed start walking
@@ -111,3 +125,12 @@ headless_key s
 headless_wait_changed still backwards
 headless_alive || e2e_fail "the program ended"
 e2e_pass "the program keeps drawing"
+
+# The command line goes to GLUT, which reads a window size and place from
+# it; the fixed ones, set after GLUT has read them, win.
+headless_stop_plovin
+e2e_start_plovin "" -geometry 300x200+10+10
+read -r x y width height < <(headless_window_geometry)
+[[ "$width x $height at $x,$y" == "1024 x 768 at 288,141" ]] ||
+    e2e_fail "with -geometry 300x200+10+10 the window is $width x $height at $x,$y"
+e2e_pass "-geometry on the command line gives way to 1024 x 768 at (288, 141)"
