@@ -296,7 +296,8 @@ headless_key() {
 # The walker starts in the middle of the floor looking along -z. Moving the
 # pointer this many pixels from (320, 240) (0.4 degrees across, 0.2 down,
 # each) turns it right, and this many steps back put the sphere, the torus
-# and the spinning top side by side in front of it, over the floor.
+# and the spinning top side by side in front of it, over the floor
+# (tests/e2e/overview_test.sh checks that view).
 HEADLESS_OVERVIEW_TURN_X=180
 HEADLESS_OVERVIEW_TURN_Y=-15
 HEADLESS_OVERVIEW_BACK_STEPS=16

@@ -28,6 +28,13 @@
 #   e2e_count_not <name> <r> <g> <b> [WxH+X+Y]
 #                              number of pixels (in the region, default the
 #                              whole shot) not of the colour given
+#   e2e_model_pixels <name> [WxH+X+Y]
+#                              number of pixels (in the region, default the
+#                              whole shot) in the lit models' colours
+#   e2e_blue_free_pixels <name> <channel> <threshold> [WxH+X+Y]
+#                              number of pixels with next to no blue (below
+#                              15%) and the channel (R, G) above the
+#                              threshold (a percentage)
 #   e2e_pass <text> / e2e_fail <text>
 #                              report a passed check / fail the test now
 #   e2e_expected_report <models dir> <name>
@@ -85,4 +92,24 @@ e2e_count_not() {
     count=$(compare -metric AE "$png" "${crop[@]}" -size "$size" "xc:rgb($r,$g,$b)" null: \
         2>&1 >/dev/null) || true
     echo "$count"
+}
+
+# Lit model pixels have no blue at all (light, material and emission carry
+# none) and at least 0.7 red (the light's and the scene's ambient on the
+# material, plus emission): red 179 to 255, green 0 to 255, blue 0. The
+# background (242) and the grid lines (178) are neutral greys, and every
+# pixel of a frame is one of these three kinds. So a mask on the blue and
+# red channels picks out exactly the models: the pixels that are neither
+# background nor grid.
+e2e_model_pixels() { e2e_blue_free_pixels "$1" R 55% "${2:-}"; }
+
+e2e_blue_free_pixels() {
+    local png channel=$2 threshold=$3 region=${4:-}
+    png=$(headless_png "$1")
+    local crop=()
+    [[ -z $region ]] || crop=(-crop "$region" +repage)
+    convert "$png" "${crop[@]}" \
+        \( -clone 0 -channel B -separate +channel -negate -threshold 85% \) \
+        \( -clone 0 -channel "$channel" -separate +channel -threshold "$threshold" \) \
+        -delete 0 -compose multiply -composite -format '%[fx:round(mean*w*h)]' info:
 }

@@ -39,28 +39,8 @@ diff "$HEADLESS_TMP/expected.log" "$HEADLESS_TMP/nodisplay.log" >&2 ||
     e2e_fail "reports before GLUT start differ from the expected ones"
 e2e_pass "${models[*]} reported in order, file opened, before GLUT starts"
 
-# Lit model pixels have no blue at all (light, material and emission carry
-# none) and at least 0.6 red (ambient plus emission); the background and
-# the grid lines are neutral greys. So a mask on those two channels picks
-# out exactly the models.
-model_pixels() { blue_free_pixels "$1" R 55% "${2:-}"; }
-
 # Surfaces facing the light near the eye are bright yellow.
-lit_pixels() { blue_free_pixels "$1" G 85% "${2:-}"; }
-
-# blue_free_pixels <shot> <channel> <threshold> [WxH+X+Y]: the number of
-# pixels (in the region, default the whole shot) with next to no blue (below
-# 15%) and the channel above the threshold.
-blue_free_pixels() {
-    local png channel=$2 threshold=$3 region=${4:-}
-    png=$(headless_png "$1")
-    local crop=()
-    [[ -z $region ]] || crop=(-crop "$region" +repage)
-    convert "$png" "${crop[@]}" \
-        \( -clone 0 -channel B -separate +channel -negate -threshold 85% \) \
-        \( -clone 0 -channel "$channel" -separate +channel -threshold "$threshold" \) \
-        -delete 0 -compose multiply -composite -format '%[fx:round(mean*w*h)]' info:
-}
+lit_pixels() { e2e_blue_free_pixels "$1" G 85% "${2:-}"; }
 
 # Three views, by where the pointer ends up (the turn depends only on that,
 # 0.4 degrees per pixel across and 0.2 down, from (320, 240)):
@@ -92,7 +72,7 @@ shoot_views bare
 headless_stop_plovin
 for view in "${views[@]}"; do
     read -r name _ <<<"$view"
-    bare=$(model_pixels "bare-$name")
+    bare=$(e2e_model_pixels "bare-$name")
     ((bare == 0)) || e2e_fail "$bare model-coloured pixels in the $name view without models"
 done
 
@@ -112,8 +92,8 @@ for view in "${views[@]}"; do
     read -r name _ <<<"$view"
     changed=$(headless_diff "bare-$name" "scene-$name")
     headless_is_count "$changed"
-    coloured=$(model_pixels "scene-$name")
-    inside=$(model_pixels "scene-$name" "${where[$name]}")
+    coloured=$(e2e_model_pixels "scene-$name")
+    inside=$(e2e_model_pixels "scene-$name" "${where[$name]}")
     lit=$(lit_pixels "scene-$name")
     ((changed == coloured)) ||
         e2e_fail "$name: models changed $changed pixels, $coloured of them in the material's colours"
@@ -126,7 +106,7 @@ done
 [[ $(headless_pixel scene-ahead 2 2) == "242 242 242" ]] || e2e_fail "background in the start view"
 floor=$(e2e_count_not scene-ahead 242 242 242 512x384+0+384)
 ((floor > 10000)) || e2e_fail "only $floor floor pixels in the lower left of the start view"
-ahead_left=$(model_pixels scene-ahead 512x768+0+0)
+ahead_left=$(e2e_model_pixels scene-ahead 512x768+0+0)
 ((ahead_left == 0)) || e2e_fail "$ahead_left model pixels on the left of the start view"
 e2e_pass "start view: background, grid, and the sphere on the right only"
 
@@ -138,7 +118,7 @@ headless_wait_settled back-ahead
 headless_key w w w
 headless_wait_changed back-ahead walking
 headless_wait_settled walked
-before=$(model_pixels back-ahead)
-after=$(model_pixels walked)
+before=$(e2e_model_pixels back-ahead)
+after=$(e2e_model_pixels walked)
 ((after != before)) || e2e_fail "walking left the sphere as it was ($after pixels)"
 e2e_pass "walking forward changes the view (sphere pixels $before -> $after)"
