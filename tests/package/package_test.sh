@@ -147,14 +147,20 @@ dpkg-query -L plovin >"$HEADLESS_TMP/files.txt"
 installed_by_test=0
 [[ $(dpkg-query -W -f='${db:Status-Status}' plovin 2>/dev/null || true) =~ ^(not-installed)?$ ]] ||
     e2e_fail "after apt-get remove, dpkg still knows plovin: $(dpkg-query -W -f='${db:Status-Status}' plovin)"
+left_dirs=()
 while IFS= read -r path; do
     [[ $path == / || $path == /. ]] && continue
     if [[ -d $path && ! -L $path ]]; then
-        # A directory may stay only when another package owns it too.
-        dpkg-query -S "$path" >/dev/null 2>&1 || e2e_fail "the directory $path is left after removal"
+        left_dirs+=("$path")
     elif [[ -e $path || -L $path ]]; then
         e2e_fail "$path is left after removal"
     fi
 done <"$HEADLESS_TMP/files.txt"
+# A directory may stay only when another package owns it too (one query
+# for all of them: dpkg prints "<packages>: <path>" for each owned one).
+dpkg-query -S "${left_dirs[@]}" 2>/dev/null | sed 's/^.*: //' >"$HEADLESS_TMP/owned.txt" || true
+for path in "${left_dirs[@]}"; do
+    grep -qxF "$path" "$HEADLESS_TMP/owned.txt" || e2e_fail "the directory $path is left after removal"
+done
 e2e_pass "apt-get remove plovin leaves none of its $(wc -l <"$HEADLESS_TMP/files.txt") paths"
 echo "PASS: the package $deb_name built, installed, run and removed"
