@@ -20,6 +20,7 @@
 #   PLOVIN_FUZZ_PACKAGES   clang 14 with its libFuzzer and sanitizer runtimes
 #   PLOVIN_CI_PACKAGES     clang-format 14 plus the clang packages
 #   PLOVIN_WINDOWS_PACKAGES  MinGW-w64, Wine and the GoogleTest sources
+#   PLOVIN_DEB_PACKAGES    what the Debian package is built and checked with
 
 PLOVIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -33,6 +34,9 @@ PLOVIN_CI_PACKAGES=(clang-format "${PLOVIN_CLANG_PACKAGES[@]}")
 # The Windows cross build: MinGW-w64 compilers, Wine to run the tests, and
 # the GoogleTest sources it compiles.
 PLOVIN_WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix wine64 libgtest-dev)
+# The Debian package: dpkg-shlibdeps for its Depends, lintian, and the
+# validators of the desktop entry and the AppStream metadata.
+PLOVIN_DEB_PACKAGES=(dpkg-dev lintian desktop-file-utils appstream)
 
 # The commands of each package that the scripts and tests use. A package
 # also counts as present when all of them are on the PATH, installed by other
@@ -49,6 +53,10 @@ declare -gA PLOVIN_PACKAGE_TOOLS=(
     [clang-format]=clang-format
     [clang-14]=clang++-14
     [strace]=strace
+    [dpkg-dev]="dpkg-shlibdeps dpkg-architecture"
+    [lintian]=lintian
+    [desktop-file-utils]=desktop-file-validate
+    [appstream]=appstreamcli
 )
 
 plovin_tool_package() {

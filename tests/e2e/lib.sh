@@ -41,6 +41,12 @@
 #                              the report lines the program prints for a
 #                              model whose file in dir opens: its path,
 #                              "file opened" and the counts of its statements
+#   e2e_check_launcher_without_data <launcher> <data dir>
+#                              move the data dir away, run the installed
+#                              launcher from / and fail unless it prints just
+#                              the line naming the missing dir on stderr and
+#                              ends with status 1; the dir is moved back
+#                              before the checks
 
 # shellcheck source=scripts/lib/headless.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/headless.sh"
@@ -112,4 +118,24 @@ e2e_blue_free_pixels() {
         \( -clone 0 -channel B -separate +channel -negate -threshold 85% \) \
         \( -clone 0 -channel "$channel" -separate +channel -threshold "$threshold" \) \
         -delete 0 -compose multiply -composite -format '%[fx:round(mean*w*h)]' info:
+}
+
+e2e_check_launcher_without_data() {
+    local launcher=$1 data=$2
+    local away="$data.away" out err status=0
+    out=$(mktemp "${TMPDIR:-/tmp}/plovin-launcher-out.XXXXXX")
+    err=$(mktemp "${TMPDIR:-/tmp}/plovin-launcher-err.XXXXXX")
+    mv "$data" "$away"
+    (cd / && exec env -u DISPLAY timeout 30 "$launcher" >"$out" 2>"$err") || status=$?
+    mv "$away" "$data"
+    local expected="plovin: the data directory $data is missing (it holds the models, Data/Models/)"
+    local printed same=0 stdout_bytes
+    printed=$(cat "$err")
+    printf '%s\n' "$expected" | cmp -s - "$err" && same=1
+    stdout_bytes=$(wc -c <"$out")
+    rm -f "$out" "$err"
+    ((status == 1)) || e2e_fail "without $data the launcher ended with status $status, not 1"
+    ((same)) || e2e_fail "without $data the launcher printed on stderr: '$printed', not the one line: '$expected'"
+    ((stdout_bytes == 0)) || e2e_fail "without $data the launcher printed on stdout"
+    e2e_pass "without $data the launcher prints the one line naming it and ends with status 1"
 }

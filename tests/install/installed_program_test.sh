@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # The installed program: `cmake --install` into a temporary prefix puts the
-# binary in <prefix>/<bindir> and the shipped model files, unchanged, in
-# <prefix>/<datadir>/plovin/Data/Models. Run from <prefix>/<datadir>/plovin
-# with no display, the installed binary loads and reports the models in the
-# given order, then GLUT fails to open a display and ends the run non-zero.
-# Usage: installed_program_test.sh <cmake> <build dir> <bindir> <datadir> <model name>...
+# launcher in <prefix>/<bindir>, the program in <prefix>/<program> and the
+# shipped model files, unchanged, in <prefix>/<datadir>/Data/Models. The
+# launcher runs the program from the data directory, found from where the
+# launcher lies, so with no display it loads and reports the models in the
+# given order from any working directory, then GLUT fails to open a display
+# and ends the run non-zero. That holds when the launcher is started by its
+# path, and through a symbolic link elsewhere after the installed tree has
+# been moved to another prefix. Without its data directory the launcher
+# prints one line naming it and ends with status 1.
+# Usage: installed_program_test.sh <cmake> <build dir> <bindir> <program> <datadir> <model name>...
+#        (the directories and the program relative to the prefix)
 set -euo pipefail
 
 # shellcheck source=tests/e2e/lib.sh
@@ -13,52 +19,64 @@ source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
 # Bounds a hang, should the program somehow find a display after all.
 readonly run_timeout=60
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+fail() { e2e_fail "$@"; }
 
-if (($# < 5)); then
-    echo "usage: $0 <cmake> <build dir> <bindir> <datadir> <model name>..." >&2
+if (($# < 6)); then
+    echo "usage: $0 <cmake> <build dir> <bindir> <program> <datadir> <model name>..." >&2
     exit 2
 fi
-cmake=$1 build=$2 bindir=$3 datadir=$4
-shift 4
+cmake=$1 build=$2 bindir=$3 program=$4 datadir=$5
+shift 5
 models=("$@")
 shipped_models=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../Data/Models" && pwd)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/plovin-install-XXXXXX")
+work=$(cd -P "$work" && pwd)
 trap 'rm -rf "$work"' EXIT
-prefix=$work/prefix
 
-if ! "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
+if ! "$cmake" --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1; then
     cat "$work/install.log" >&2
     fail "cmake --install $build failed"
 fi
 
-program=$prefix/$bindir/plovin
-share=$prefix/$datadir/plovin
-[[ -f $program && -x $program ]] || fail "no executable program at $program"
+for file in "$bindir/plovin" "$program"; do
+    [[ -f $work/prefix/$file && -x $work/prefix/$file ]] ||
+        fail "no executable $file in the prefix"
+done
 for model in "${models[@]}"; do
-    cmp "$shipped_models/$model.obj" "$share/Data/Models/$model.obj" ||
-        fail "$model.obj is not installed as shipped in $share/Data/Models"
+    cmp "$shipped_models/$model.obj" "$work/prefix/$datadir/Data/Models/$model.obj" ||
+        fail "$model.obj is not installed as shipped in $datadir/Data/Models"
 done
 
 # Each model's report: its path, the open result, and the counts of the
 # statements in its installed file.
 for model in "${models[@]}"; do
-    e2e_expected_report "$share/Data/Models" "$model"
+    e2e_expected_report "$work/prefix/$datadir/Data/Models" "$model"
 done >"$work/expected.log"
 
-status=0
-(cd "$share" && exec env -u DISPLAY timeout "$run_timeout" "$program") \
-    >"$work/stdout.log" 2>"$work/stderr.log" || status=$?
-if ((status == 0 || status == 124)); then
-    cat "$work/stderr.log" >&2
-    fail "without a display the installed program ended with status $status"
-fi
-if ! diff "$work/expected.log" "$work/stdout.log" >&2; then
-    cat "$work/stderr.log" >&2
-    fail "the installed program's reports differ from the expected ones (- expected, + printed)"
-fi
-echo "PASS: installed into a temporary prefix; ${models[*]} reported in order from $datadir/plovin, exit $status without a display"
+# run_launcher <launcher> <working dir> <what>: runs it with no display and
+# checks the reports and the failing status.
+run_launcher() {
+    local launcher=$1 dir=$2 what=$3 status=0
+    (cd "$dir" && exec env -u DISPLAY timeout "$run_timeout" "$launcher") \
+        >"$work/stdout.log" 2>"$work/stderr.log" || status=$?
+    if ((status == 0 || status == 124)); then
+        cat "$work/stderr.log" >&2
+        fail "$what: without a display the installed program ended with status $status"
+    fi
+    if ! diff "$work/expected.log" "$work/stdout.log" >&2; then
+        cat "$work/stderr.log" >&2
+        fail "$what: the reports differ from the expected ones (- expected, + printed)"
+    fi
+    e2e_pass "$what: ${models[*]} reported in order, exit $status without a display"
+}
+
+mkdir "$work/elsewhere" "$work/links"
+run_launcher "$work/prefix/$bindir/plovin" "$work/elsewhere" "launcher by its path"
+
+mv "$work/prefix" "$work/moved"
+ln -s "$work/moved/$bindir/plovin" "$work/links/plovin"
+run_launcher "$work/links/plovin" / "moved prefix, launcher through a link"
+
+e2e_check_launcher_without_data "$work/links/plovin" "$work/moved/$datadir"
+echo "PASS: installed into a temporary prefix; the launcher runs the program from $datadir"
