@@ -14,10 +14,5 @@ install(TARGETS plovin RUNTIME DESTINATION .)
 install(FILES ${plovin_model_files} DESTINATION Data/Models)
 # Text files named .txt open in Notepad with a double-click.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 install(FILES ${PLOVIN_FREEGLUT_LICENSE} DESTINATION . RENAME freeglut-COPYING.txt)
-if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
-    install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
-else()
-    message(WARNING "No LICENSE at the top of the source tree: the zip goes without the "
-                    "program's licence")
-endif()

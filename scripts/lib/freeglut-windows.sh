@@ -29,12 +29,12 @@ build=${1:?usage: $0 <build dir>}
 mkdir -p "$build"
 build=$(cd "$build" && pwd)
 cache=$build/freeglut
-install=$cache/install
-config=$install/lib/cmake/FreeGLUT/FreeGLUTConfig.cmake
+installed=$cache/install
+config=$installed/lib/cmake/FreeGLUT/FreeGLUTConfig.cmake
 stamp=$cache/complete
 
-if [[ -f $stamp && -f $config && -f $install/share/doc/freeglut/COPYING ]]; then
-    echo "$install"
+if [[ -f $stamp && -f $config && -f $installed/share/doc/freeglut/COPYING ]]; then
+    echo "$installed"
     exit 0
 fi
 
@@ -82,16 +82,16 @@ log "building freeglut for Windows (static)"
 cmake -S "$source_dir" -B "$cache/build" \
     -DCMAKE_TOOLCHAIN_FILE="$PLOVIN_ROOT/cmake/toolchains/mingw-w64-x86_64.cmake" \
     -DPLOVIN_WINE_PREFIX="$build/wineprefix" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$install" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$installed" \
     -DFREEGLUT_BUILD_SHARED_LIBS=OFF -DFREEGLUT_BUILD_STATIC_LIBS=ON \
     -DFREEGLUT_BUILD_DEMOS=OFF -DFREEGLUT_PRINT_ERRORS=ON -DFREEGLUT_PRINT_WARNINGS=ON >&2
 cmake --build "$cache/build" -j "$(plovin_jobs)" >&2
 cmake --install "$cache/build" >&2
 # freeglut's licence goes with every program linked against it.
-install -D -m 644 "$source_dir/COPYING" "$install/share/doc/freeglut/COPYING"
+install -D -m 644 "$source_dir/COPYING" "$installed/share/doc/freeglut/COPYING"
 [[ -f $config ]] || {
-    log "freeglut's CMake package is missing from $install"
+    log "freeglut's CMake package is missing from $installed"
     exit 1
 }
 touch "$stamp"
-echo "$install"
+echo "$installed"

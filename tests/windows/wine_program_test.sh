@@ -50,10 +50,8 @@ mapfile -t folders < <(find "$HEADLESS_TMP/unzipped" -mindepth 1 -maxdepth 1)
 folder=${folders[0]}
 [[ ${folder##*/} == "$(basename "$zip" .zip)" ]] || e2e_fail "the folder is named ${folder##*/}"
 mapfile -t models < <(plovin_model_names)
-{
-    printf '%s\n' plovin.exe README.md freeglut-COPYING.txt "${models[@]/#/Data/Models/}"
-    [[ ! -f $PLOVIN_ROOT/LICENSE ]] || echo LICENSE.txt
-} | sed 's/\(Data\/Models\/.*\)/\1.obj/' | sort >"$HEADLESS_TMP/expected-files"
+printf '%s\n' plovin.exe README.md LICENSE.txt freeglut-COPYING.txt "${models[@]/#/Data/Models/}" |
+    sed 's/\(Data\/Models\/.*\)/\1.obj/' | sort >"$HEADLESS_TMP/expected-files"
 (cd "$folder" && find . -type f | sed 's|^\./||' | sort) >"$HEADLESS_TMP/files"
 diff "$HEADLESS_TMP/expected-files" "$HEADLESS_TMP/files" >&2 ||
     e2e_fail "the zip's files differ from the expected ones"
