@@ -45,8 +45,9 @@ wine_client_x=292 wine_client_y=164
 # The zip: one folder, holding exactly these files.
 unzip -q "$zip" -d "$HEADLESS_TMP/unzipped"
 mapfile -t folders < <(find "$HEADLESS_TMP/unzipped" -mindepth 1 -maxdepth 1)
-((${#folders[@]} == 1)) && [[ -d ${folders[0]} ]] ||
+if ((${#folders[@]} != 1)) || [[ ! -d ${folders[0]} ]]; then
     e2e_fail "the zip should hold one folder, not: ${folders[*]##*/}"
+fi
 folder=${folders[0]}
 [[ ${folder##*/} == "$(basename "$zip" .zip)" ]] || e2e_fail "the folder is named ${folder##*/}"
 mapfile -t models < <(plovin_model_names)
@@ -82,8 +83,8 @@ walk() {
     headless_wait_same back back-again
     # Each press from standing still gives the same speed and so the same
     # distance, however the frames fall.
-    local press
-    for press in 1 2 3 4; do
+    local presses
+    for ((presses = 0; presses < 4; presses++)); do
         cp "$(headless_png back-again)" "$(headless_png before-press)"
         headless_key w
         headless_wait_changed before-press walking
