@@ -38,7 +38,9 @@
 #                                start the program through this command, such
 #                                as the Windows program through Wine
 #                                (cmake/toolchains/wine-run --prefix <dir>
-#                                --display); set before headless_init
+#                                --display); the program it starts need not
+#                                be executable itself. HEADLESS_PLOVIN and the
+#                                launcher may be changed between two runs.
 #   HEADLESS_STDOUT=<file> headless_start_plovin_in ...
 #                                where the program's standard output goes
 #                                (default $HEADLESS_TMP/stdout.log; a FIFO
