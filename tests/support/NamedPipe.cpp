@@ -69,7 +69,7 @@ bool NamedPipe::write(const std::string& bytes) {
 #else
 
 NamedPipe::NamedPipe(const std::filesystem::path& fifoPath)
-    : name(fifoPath.string()), made(mkfifo(fifoPath.c_str(), 0600) == 0), writingEnd(nullptr) {}
+    : name(fifoPath.string()), made(mkfifo(fifoPath.c_str(), 0600) == 0) {}
 
 NamedPipe::~NamedPipe() = default;
 

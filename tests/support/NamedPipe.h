@@ -29,8 +29,10 @@ public:
 private:
     std::string name;
     bool made;
-    // Windows: the pipe's writing end until write() closes it.
+#if defined(_WIN32)
+    // The pipe's writing end until write() closes it.
     void* writingEnd;
+#endif
 };
 
 } // namespace plovin::test
