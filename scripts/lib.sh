@@ -19,7 +19,8 @@
 #   PLOVIN_CLANG_PACKAGES  clang 14, the second compiler CI builds with
 #   PLOVIN_FUZZ_PACKAGES   clang 14 with its libFuzzer and sanitizer runtimes
 #   PLOVIN_CI_PACKAGES     clang-format 14 plus the clang packages
-#   PLOVIN_WINDOWS_PACKAGES  MinGW-w64, Wine and the GoogleTest sources
+#   PLOVIN_WINDOWS_PACKAGES  MinGW-w64, Wine, the GoogleTest sources and
+#                            dpkg-dev (unpacks freeglut's source package)
 #   PLOVIN_DEB_PACKAGES    what the Debian package is built and checked with
 
 PLOVIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -31,9 +32,10 @@ PLOVIN_TEST_PACKAGES=(libgtest-dev strace "${PLOVIN_X_PACKAGES[@]}")
 PLOVIN_CLANG_PACKAGES=(clang-14)
 PLOVIN_FUZZ_PACKAGES=("${PLOVIN_CLANG_PACKAGES[@]}" libclang-rt-14-dev)
 PLOVIN_CI_PACKAGES=(clang-format "${PLOVIN_CLANG_PACKAGES[@]}")
-# The Windows cross build: MinGW-w64 compilers, Wine to run the tests, and
-# the GoogleTest sources it compiles.
-PLOVIN_WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix wine64 libgtest-dev)
+# The Windows cross build: MinGW-w64 compilers, Wine to run the tests, the
+# GoogleTest sources it compiles, and dpkg-source, which apt-get source runs
+# to unpack freeglut's source package.
+PLOVIN_WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix wine64 libgtest-dev dpkg-dev)
 # The Debian package: dpkg-shlibdeps for its Depends, lintian, and the
 # validators of the desktop entry and the AppStream metadata.
 PLOVIN_DEB_PACKAGES=(dpkg-dev lintian desktop-file-utils appstream)
@@ -53,10 +55,11 @@ declare -gA PLOVIN_PACKAGE_TOOLS=(
     [clang-format]=clang-format
     [clang-14]=clang++-14
     [strace]=strace
-    [dpkg-dev]="dpkg-shlibdeps dpkg-architecture"
+    [dpkg-dev]="dpkg-shlibdeps dpkg-architecture dpkg-source"
     [lintian]=lintian
     [desktop-file-utils]=desktop-file-validate
     [appstream]=appstreamcli
+    [unzip]=unzip
 )
 
 plovin_tool_package() {

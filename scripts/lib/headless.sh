@@ -34,6 +34,13 @@
 #                                extra environment for the program only, not
 #                                for Xvfb or the tools (such as LD_PRELOAD of
 #                                a timing library)
+#   HEADLESS_LAUNCHER=(command...)
+#                                start the program through this command, such
+#                                as the Windows program through Wine
+#                                (cmake/toolchains/wine-run --prefix <dir>
+#                                --display); the program it starts need not
+#                                be executable itself. HEADLESS_PLOVIN and the
+#                                launcher may be changed between two runs.
 #   HEADLESS_STDOUT=<file> headless_start_plovin_in ...
 #                                where the program's standard output goes
 #                                (default $HEADLESS_TMP/stdout.log; a FIFO
@@ -66,7 +73,9 @@
 #   headless_fail <text>         print "FAIL: text" and exit 1
 #
 # The program's window is 1024 x 768 at (288, 141); the screen is larger, so
-# window and screen coordinates differ by that offset.
+# window and screen coordinates differ by that offset. Under Wine, with no
+# window manager, the X window is the client area alone and Wine places it
+# inside the frame it draws itself; the offset is measured, not assumed.
 
 # shellcheck source=scripts/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
@@ -89,6 +98,7 @@ HEADLESS_WINDOW_Y=0
 HEADLESS_WATCHDOGS=()
 HEADLESS_LAST_WATCHDOG=""
 HEADLESS_PLOVIN_ENV=()
+HEADLESS_LAUNCHER=()
 
 headless_log() { printf '%s\n' "$*" >&2; }
 
@@ -140,7 +150,11 @@ headless_cleanup() {
 
 headless_init() {
     HEADLESS_PLOVIN=${1:?usage: headless_init <path to plovin>}
-    [[ -x $HEADLESS_PLOVIN ]] || headless_fail "not an executable: $HEADLESS_PLOVIN"
+    if ((${#HEADLESS_LAUNCHER[@]})); then
+        [[ -f $HEADLESS_PLOVIN ]] || headless_fail "no such program: $HEADLESS_PLOVIN"
+    else
+        [[ -x $HEADLESS_PLOVIN ]] || headless_fail "not an executable: $HEADLESS_PLOVIN"
+    fi
     HEADLESS_PLOVIN=$(cd "$(dirname "$HEADLESS_PLOVIN")" && pwd)/$(basename "$HEADLESS_PLOVIN")
     plovin_check_tools "${HEADLESS_TOOLS[@]}" || headless_fail "tools missing for the headless run"
     HEADLESS_TMP=$(mktemp -d "${TMPDIR:-/tmp}/plovin-headless.XXXXXX")
@@ -187,7 +201,8 @@ headless_find_window() {
 headless_start_plovin_in() {
     HEADLESS_WORK=$1
     shift
-    (cd "$HEADLESS_WORK" && exec env "${HEADLESS_PLOVIN_ENV[@]}" "$HEADLESS_PLOVIN" "$@" \
+    (cd "$HEADLESS_WORK" && exec env "${HEADLESS_PLOVIN_ENV[@]}" "${HEADLESS_LAUNCHER[@]}" \
+        "$HEADLESS_PLOVIN" "$@" \
         >"${HEADLESS_STDOUT:-$HEADLESS_TMP/stdout.log}" 2>"$HEADLESS_TMP/stderr.log") &
     HEADLESS_PID=$!
     headless_watch kill "$HEADLESS_PID"

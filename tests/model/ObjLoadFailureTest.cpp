@@ -5,6 +5,7 @@
 
 #include "tests/support/FileBytes.h"
 #include "tests/support/FileFaults.h"
+#include "tests/support/NamedPipe.h"
 #include "tests/support/ObjRecordComparison.h"
 #include "tests/support/StdoutCapture.h"
 #include "tests/support/TemporaryWorkingDirectory.h"
@@ -24,9 +25,8 @@ namespace {
 
 using plovin::test::appendFileBytes;
 using plovin::test::expectEmptyRecord;
-using plovin::test::fileFaultsAvailable;
-using plovin::test::makeNamedPipe;
 using plovin::test::makeReadsFail;
+using plovin::test::NamedPipe;
 using plovin::test::StdoutCapture;
 using plovin::test::TemporaryWorkingDirectory;
 using Status = ObjReadOutcome::Status;
@@ -137,12 +137,9 @@ TEST(ObjLoadFailure, FileGrownBetweenThePasses) {
     }
 }
 
-// The file's descriptor is swapped for a directory's between the passes, so
-// that every read of the second pass fails as a failing disk's would.
+// The file's descriptor is swapped for an unreadable one between the passes,
+// so that every read of the second pass fails as a failing disk's would.
 TEST(ObjLoadFailure, ReadErrorInTheSecondPass) {
-    if (!fileFaultsAvailable) {
-        GTEST_SKIP() << "no way to make reads fail on this platform";
-    }
     TemporaryWorkingDirectory directory;
     directory.writeModel("case", smallModel);
     expectUnreadableAfterCounting(directory, [&directory](std::FILE* file) {
@@ -171,21 +168,19 @@ TEST(ObjLoadFailure, DirectoryIsNotReadAsAModel) {
 // A pipe is counted as its writer sends it, then cannot be read again.
 TEST(ObjLoadFailure, NamedPipeIsCountedButCannotBeReadTwice) {
     TemporaryWorkingDirectory directory;
-    if (!fileFaultsAvailable) {
+    NamedPipe pipe(directory.path() / "Data" / "Models" / "pipe.obj");
+    if (!pipe.created()) {
         GTEST_SKIP() << "no named pipes on this platform";
     }
-    const auto pipe = directory.path() / "Data" / "Models" / "pipe.obj";
-    ASSERT_TRUE(makeNamedPipe(pipe));
-    std::thread writer([&pipe] { appendFileBytes(pipe, smallModel); });
-    Object object;
-    StdoutCapture capture;
-    object.ObjLoadModel("pipe");
-    const std::string report = capture.finish();
+    bool written = false;
+    std::thread writer([&pipe, &written] { written = pipe.write(smallModel); });
+    ObjModel model;
+    const ObjReadOutcome outcome = ObjReader().read(pipe.path().c_str(), model);
     writer.join();
-    EXPECT_EQ(report, "Data/Models/pipe.obj\nfile opened\n" + smallModelCounts +
-                          "*** Failed to read the file !\n");
-    ASSERT_NE(object.model, nullptr);
-    expectEmptyRecord(*object.model);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(reportOf(outcome),
+              "file opened\n" + smallModelCounts + "*** Failed to read the file !\n");
+    expectEmptyRecord(model);
 }
 
 // The memory check refuses arrays one byte larger than what is left, and

@@ -1,6 +1,7 @@
 // A model too large for the memory the process may take must give an empty
 // record and a report line, not a crash. The child process that loads it runs
-// under a lowered address-space limit, where the platform has one.
+// under a lowered address-space limit, where the platform has one (on Windows
+// this process, under a Job Object's commit limit).
 
 #include "tests/support/FileBytes.h"
 #include "tests/support/LimitedChild.h"
@@ -58,7 +59,8 @@ TEST(ObjLoadModelMemory, AllocationFailureGivesAnEmptyModelAndAReportLine) {
     const std::optional<int> result =
         runWithAddressSpaceHeadroom(headroomBytes, reportPath, loadHugeModel);
     if (!result) {
-        GTEST_SKIP() << "no address-space limit on this platform";
+        GTEST_SKIP() << "no address-space or commit limit that holds on this platform "
+                        "(Wine does not enforce a Job Object's memory limit)";
     }
     EXPECT_EQ(*result, recordEmpty) << "-1: the loading process died";
     EXPECT_EQ(readFileBytes(reportPath), "Data/Models/huge.obj\nfile opened\n"

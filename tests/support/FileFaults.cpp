@@ -1,6 +1,10 @@
 #include "tests/support/FileFaults.h"
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,12 +30,21 @@ bool makeNamedPipe(const std::filesystem::path& path) {
 
 #else
 
-// Windows opens no directory as a file and has no named pipes in the file
-// system.
-bool makeReadsFail(std::FILE*, const std::filesystem::path&) {
-    return false;
+// Windows opens no directory as a file, but the C runtime's reads fail on a
+// descriptor opened for writing only.
+bool makeReadsFail(std::FILE* stream, const std::filesystem::path& directory) {
+    const std::filesystem::path writeOnly = directory / "write-only.tmp";
+    const int unreadable = _wopen(writeOnly.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY,
+                                  _S_IREAD | _S_IWRITE);
+    if (unreadable < 0) {
+        return false;
+    }
+    const bool swapped = _dup2(unreadable, _fileno(stream)) == 0;
+    _close(unreadable);
+    return swapped;
 }
 
+// Named pipes live under \\.\pipe\ only, never at a path in the file system.
 bool makeNamedPipe(const std::filesystem::path&) {
     return false;
 }

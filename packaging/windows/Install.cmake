@@ -1,0 +1,17 @@
+# What the Windows zip holds, in one folder: plovin.exe with Data/Models/
+# beside it (the program reads its models relative to the working directory,
+# and a double-click in Explorer starts it in the program's folder), the
+# README, and the licences of the program and of freeglut, which is linked
+# into it. Included from the top CMakeLists.txt on Windows, whose model rule
+# puts Data/Models/ in the program's folder.
+
+# freeglut's licence, from the source package it was built from; installed
+# with it by scripts/lib/freeglut-windows.sh.
+find_file(PLOVIN_FREEGLUT_LICENSE COPYING PATH_SUFFIXES share/doc/freeglut
+          NO_DEFAULT_PATH PATHS ${CMAKE_PREFIX_PATH} REQUIRED)
+
+install(TARGETS plovin RUNTIME DESTINATION .)
+# Text files named .txt open in Notepad with a double-click.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+install(FILES ${PLOVIN_FREEGLUT_LICENSE} DESTINATION . RENAME freeglut-COPYING.txt)
