@@ -293,7 +293,8 @@ TEST(LoaderDifferential, FileChangedBetweenThePasses) {
 
 // Arrays that do not fit in the memory left are refused by both, counted.
 TEST(LoaderDifferential, MemoryCheck) {
-    for (std::uint64_t available : {0, 83, 84, 1000}) {
+    for (std::uint64_t arrays : {0, 83, 84, 1000}) {
+        const std::uint64_t available = arrays + ObjReader::windowReserveBytes;
         ObjReader::Settings settings;
         settings.availableMemory = available;
         ReaderComparison comparison(settings);

@@ -36,20 +36,46 @@ const std::string smallModel = "v 0 0 0\nv 1 0 0\nvn 0 0 1\nf 1//1 2//1 1//1\n";
 constexpr std::uint64_t smallModelArrayBytes = 84;
 const std::string smallModelCounts = "2 Vertexs, 1 Normals, 0 TexCoord, 1 Faces \n";
 
-// The lines ObjReport prints for an outcome, as they reach a file.
-std::string reportOf(const ObjReadOutcome& outcome) {
+// What reached a temporary file through `print`, as it would reach a pipe.
+template <typename Print> std::string printed(Print&& print) {
     std::FILE* out = std::tmpfile();
     if (!out) {
         ADD_FAILURE() << "no temporary file";
         return {};
     }
-    ObjReport::printOutcome(out, outcome);
+    print(out);
     std::string text(static_cast<std::size_t>(std::ftell(out)), '\0');
     std::rewind(out);
     const std::size_t got = std::fread(text.data(), 1, text.size(), out);
     std::fclose(out);
     text.resize(got);
     return text;
+}
+
+// The lines a load with this outcome prints after the path: "file opened"
+// and the counts as far as reading got, then the line that ends it.
+std::string reportOf(const ObjReadOutcome& outcome) {
+    return printed([&outcome](std::FILE* out) {
+        if (outcome.status != Status::FailedToOpen) {
+            ObjReport::printOpened(out);
+        }
+        if (outcome.counted) {
+            ObjReport::printCounts(out, outcome.counts);
+        }
+        ObjReport::printEnd(out, outcome);
+    });
+}
+
+// Reads `path` as the program does, printing through the reader's progress
+// calls, and returns the outcome and what was printed after the path.
+std::pair<ObjReadOutcome, std::string>
+readAndReport(const std::string& path, const ObjReader::Settings& settings, ObjModel& model) {
+    ObjReadOutcome outcome;
+    const std::string lines = printed([&](std::FILE* out) {
+        outcome = ObjReader(settings).read(path.c_str(), model, ObjReport::progressOn(out));
+        ObjReport::printEnd(out, outcome);
+    });
+    return {outcome, lines};
 }
 
 ObjReadOutcome counted(Status status, std::int64_t vertices, std::int64_t normals,
@@ -101,10 +127,9 @@ void expectUnreadableAfterCounting(const TemporaryWorkingDirectory& directory,
     settings.betweenPasses = betweenPasses;
     ObjModel model;
     const std::string path = (directory.path() / "Data" / "Models" / "case.obj").string();
-    const ObjReadOutcome outcome = ObjReader(settings).read(path.c_str(), model);
+    const auto [outcome, lines] = readAndReport(path, settings, model);
     EXPECT_EQ(outcome.status, Status::FailedToRead);
-    EXPECT_EQ(reportOf(outcome),
-              "file opened\n" + smallModelCounts + "*** Failed to read the file !\n");
+    EXPECT_EQ(lines, "file opened\n" + smallModelCounts + "*** Failed to read the file !\n");
     expectEmptyRecord(model);
 }
 
@@ -188,23 +213,27 @@ TEST(ObjLoadFailure, NamedPipeIsCountedButCannotBeReadTwice) {
     expectEmptyRecord(*object.model);
 }
 
-// The memory check refuses arrays one byte larger than what is left, and
-// never a model that fits exactly.
-TEST(ObjLoadFailure, MemoryCheckRefusesOnlyArraysThatDoNotFit) {
+// The memory check keeps the window's reserve free: it refuses arrays that
+// would leave one byte less, and never a model whose arrays and the reserve
+// fit exactly.
+TEST(ObjLoadFailure, MemoryCheckRefusesOnlyArraysThatDoNotFitWithTheReserve) {
     TemporaryWorkingDirectory directory;
     directory.writeModel("case", smallModel);
     const std::string path = (directory.path() / "Data" / "Models" / "case.obj").string();
+    const std::uint64_t needed = smallModelArrayBytes + ObjReader::windowReserveBytes;
     ObjReader::Settings settings;
 
-    settings.availableMemory = smallModelArrayBytes - 1;
-    ObjModel refused;
-    const ObjReadOutcome tooLarge = ObjReader(settings).read(path.c_str(), refused);
-    EXPECT_EQ(tooLarge.status, Status::OutOfMemory);
-    EXPECT_EQ(reportOf(tooLarge),
-              "file opened\n" + smallModelCounts + "*** Not enough memory for the model !\n");
-    expectEmptyRecord(refused);
+    for (const std::uint64_t tooLittle : {needed - 1, smallModelArrayBytes}) {
+        settings.availableMemory = tooLittle;
+        ObjModel refused;
+        const auto [tooLarge, lines] = readAndReport(path, settings, refused);
+        EXPECT_EQ(tooLarge.status, Status::OutOfMemory) << tooLittle;
+        EXPECT_EQ(lines,
+                  "file opened\n" + smallModelCounts + "*** Not enough memory for the model !\n");
+        expectEmptyRecord(refused);
+    }
 
-    settings.availableMemory = smallModelArrayBytes;
+    settings.availableMemory = needed;
     ObjModel fitting;
     const ObjReadOutcome fits = ObjReader(settings).read(path.c_str(), fitting);
     EXPECT_EQ(fits.status, Status::Loaded);
