@@ -175,6 +175,97 @@ TEST(ObjLoadFailure, ReadErrorInTheSecondPass) {
     });
 }
 
+// A file with nothing counted: its reads fail between the passes, or just
+// after the second pass has taken every byte the first did (the same bytes
+// and the same counts, and still a read error: not a whole file).
+TEST(ObjLoadFailure, ReadErrorInTheSecondPassOfACommentOnlyFile) {
+    if (!fileFaultsAvailable) {
+        GTEST_SKIP() << "no way to make reads fail on this platform";
+    }
+    constexpr std::size_t blockSize = 4096;
+    const std::string commentLine = "# " + std::string(61, 'c') + "\n";
+    std::string comments;
+    while (comments.size() < blockSize) {
+        comments += commentLine;
+    }
+    ASSERT_EQ(comments.size(), blockSize);
+    const std::string noCounts = "0 Vertexs, 0 Normals, 0 TexCoord, 0 Faces \n";
+
+    for (const bool atTheEnd : {false, true}) {
+        TemporaryWorkingDirectory directory;
+        directory.writeModel("case", comments);
+        const std::string path = (directory.path() / "Data" / "Models" / "case.obj").string();
+        ObjReader::Settings settings;
+        settings.blockSize = blockSize;
+        const auto failReads = [&directory](std::FILE* file) {
+            ASSERT_TRUE(makeReadsFail(file, directory.path()));
+        };
+        if (atTheEnd) {
+            settings.beforeFillingBlockRead = [&](std::FILE* file) {
+                if (std::ftell(file) == static_cast<long>(blockSize)) {
+                    failReads(file);
+                }
+            };
+        } else {
+            settings.betweenPasses = failReads;
+        }
+        ObjModel model;
+        const auto [outcome, lines] = readAndReport(path, settings, model);
+        const char* const when = atTheEnd ? "after the last byte" : "between the passes";
+        EXPECT_EQ(outcome.status, Status::FailedToRead) << when;
+        EXPECT_EQ(lines, "file opened\n" + noCounts + "*** Failed to read the file !\n") << when;
+        expectEmptyRecord(model);
+    }
+}
+
+// A file overwritten in place while the second pass reads it, keeping its
+// statements: the first blocks are the old file's, the rest the new one's.
+TEST(ObjLoadFailure, FileRewrittenDuringTheSecondPass) {
+    constexpr std::size_t blockSize = 4096;
+    constexpr int vertexLines = 2000;
+    const auto vertices = [](const char* x, bool reversed = false) {
+        std::string text;
+        for (int i = 0; i < vertexLines; ++i) {
+            const int y = reversed ? vertexLines - 1 - i : i;
+            text += std::string("v ") + x + " " + std::to_string(y % 10) + " 0\n";
+        }
+        return text;
+    };
+    const std::string original = vertices("1");
+    const struct {
+        const char* label;
+        std::string rewritten;
+    } rewrites[] = {
+        {"other digits, the same length", vertices("2")},
+        {"longer numbers", vertices("1.5")},
+        {"the same lines in another order", vertices("1", true)},
+    };
+    for (const auto& rewrite : rewrites) {
+        TemporaryWorkingDirectory directory;
+        directory.writeModel("case", original);
+        const auto file = directory.path() / "Data" / "Models" / "case.obj";
+        int blockReads = 0;
+        ObjReader::Settings settings;
+        settings.blockSize = blockSize;
+        settings.beforeFillingBlockRead = [&](std::FILE*) {
+            if (++blockReads == 2) {
+                std::FILE* writer = std::fopen(file.string().c_str(), "r+b");
+                ASSERT_NE(writer, nullptr);
+                std::fwrite(rewrite.rewritten.data(), 1, rewrite.rewritten.size(), writer);
+                std::fclose(writer);
+            }
+        };
+        ObjModel model;
+        const auto [outcome, lines] = readAndReport(file.string(), settings, model);
+        EXPECT_GT(blockReads, 2) << rewrite.label;
+        EXPECT_EQ(outcome.status, Status::FailedToRead) << rewrite.label;
+        EXPECT_EQ(lines, "file opened\n2000 Vertexs, 0 Normals, 0 TexCoord, 0 Faces \n"
+                         "*** Failed to read the file !\n")
+            << rewrite.label;
+        expectEmptyRecord(model);
+    }
+}
+
 // Where a directory opens as a file (POSIX systems), every read of it fails;
 // elsewhere it does not open.
 TEST(ObjLoadFailure, DirectoryIsNotReadAsAModel) {
@@ -211,6 +302,32 @@ TEST(ObjLoadFailure, NamedPipeIsCountedButCannotBeReadTwice) {
                           "*** Failed to read the file !\n");
     ASSERT_NE(object.model, nullptr);
     expectEmptyRecord(*object.model);
+}
+
+// A pipe with nothing counted in it cannot go back to its start either:
+// an empty one reads the same, nothing, a second time, and still fails.
+TEST(ObjLoadFailure, NamedPipeWithNoStatementsCannotBeReadTwice) {
+    TemporaryWorkingDirectory directory;
+    if (!fileFaultsAvailable) {
+        GTEST_SKIP() << "no named pipes on this platform";
+    }
+    for (const std::string content : {"# only a comment\n", ""}) {
+        const auto pipe = directory.path() / "Data" / "Models" / "pipe.obj";
+        std::filesystem::remove(pipe);
+        ASSERT_TRUE(makeNamedPipe(pipe));
+        std::thread writer([&pipe, &content] { appendFileBytes(pipe, content); });
+        Object object;
+        StdoutCapture capture;
+        object.ObjLoadModel("pipe");
+        const std::string report = capture.finish();
+        writer.join();
+        EXPECT_EQ(report, "Data/Models/pipe.obj\nfile opened\n"
+                          "0 Vertexs, 0 Normals, 0 TexCoord, 0 Faces \n"
+                          "*** Failed to read the file !\n")
+            << "content: " << content;
+        ASSERT_NE(object.model, nullptr);
+        expectEmptyRecord(*object.model);
+    }
 }
 
 // The memory check keeps the window's reserve free: it refuses arrays that
