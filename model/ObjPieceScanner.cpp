@@ -5,7 +5,18 @@
 #include <algorithm>
 
 ObjPieceScanner::ObjPieceScanner(std::FILE* stream, std::size_t size)
-    : file(stream), blockSize(std::max(size, pieceLength)), block(new char[blockSize + 1]) {}
+    : file(stream), blockSize(std::max(size, pieceLength)), block(new char[blockSize + 1]) {
+    if constexpr (textModeEndsAtCtrlZ) {
+        // Where text mode ends the input at a Ctrl-Z, the runtime drops the
+        // byte from what it hands out, and a buffered fread whose request
+        // ends past the runtime's buffer may read on after it (Wine's does).
+        // Unbuffered, each fread goes straight to the text-mode read, which
+        // stops there and comes back short: the scanner ends the input at
+        // the first short read, and at a Ctrl-Z byte if one is delivered.
+        // The blocks are large, so the runtime's buffer saved no calls.
+        std::setvbuf(file, nullptr, _IONBF, 0);
+    }
+}
 
 bool ObjPieceScanner::refill(const char*& position, const char*& dataEnd, bool& atEnd) {
     char* const start = block.get();

@@ -27,7 +27,9 @@ public:
     static constexpr std::size_t defaultBlockSize = 256 * 1024;
 
     // blockSize is raised to at least pieceLength. The block lives on the
-    // heap; allocating it may throw std::bad_alloc.
+    // heap; allocating it may throw std::bad_alloc. The stream must not
+    // have been read yet (where text mode ends at Ctrl-Z, the scanner turns
+    // the stream's buffering off).
     ObjPieceScanner(std::FILE* file, std::size_t blockSize);
 
     using BlockReadHook = std::function<void(std::FILE*)>;
