@@ -1,11 +1,25 @@
 // Loads one OBJ file with one loader and prints the seconds it took:
-//   load_obj <plovin|plain|tinyobj|floor|arrays> <path>
+//   load_obj <loader> <path>
+// where the loader is one of
+//   plovin         the project's reader, as the program runs it
+//   plovin-nohint  the same without the huge-page hint for its arrays
+//   plain          the plain fgets + sscanf reader the tests hold it to
+//   tinyobj        tinyobjloader (when built with it)
+//   assimp         assimp's importer, no post-processing (when built with it)
+//   floor          the bytes read once in 64 KiB blocks with a newline scan
+//   floor-summary  the floor, each block also added to two pass summaries,
+//                  as the reader's two passes add it
+//   arrays         the floor, then the model's arrays allocated and written
+//                  once: no reader filling them can take less
+//   arrays-hint    the same with the arrays advised for huge pages
 // or checks that the project's loader and the plain reader agree on it:
 //   load_obj check <path>
 // Each loader runs in a process of its own so that its peak memory can be
 // measured from outside (/usr/bin/time -v).
 #include "PlainObjReader.h"
 #include "ReaderComparison.h"
+#include "model/HugePageAdvice.h"
+#include "model/ObjPassSummary.h"
 #include "model/ObjReader.h"
 
 #include <chrono>
@@ -17,6 +31,10 @@
 
 #ifdef PLOVIN_BENCH_TINYOBJ
 #include <tiny_obj_loader.h>
+#endif
+#ifdef PLOVIN_BENCH_ASSIMP
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
 #endif
 
 namespace {
@@ -49,6 +67,23 @@ long readFloor(const char* path) {
         }
     });
     return read ? lines : -1;
+}
+
+// The floor, with every block also added to two pass summaries: the part
+// of the reader's time that makes sure both passes read the same bytes.
+long readFloorWithSummaries(const char* path) {
+    ObjPassSummary counting;
+    ObjPassSummary filling;
+    long lines = 0;
+    const bool read = readBlocks(path, [&](const char* position, const char* end) {
+        counting.add(position, static_cast<std::size_t>(end - position));
+        filling.add(position, static_cast<std::size_t>(end - position));
+        while (const void* newline = std::memchr(position, '\n', end - position)) {
+            ++lines;
+            position = static_cast<const char*>(newline) + 1;
+        }
+    });
+    return read && counting == filling ? lines : -1;
 }
 
 // Counts, block by block, the lines that become entries of the model's
@@ -95,9 +130,17 @@ private:
     int seen = 0; // characters of the current line's start seen so far
 };
 
-// An array of `count` entries with every byte written once.
-template <typename Entry> std::unique_ptr<Entry[]> writtenArray(std::int64_t count) {
-    return std::unique_ptr<Entry[]>(new Entry[static_cast<std::size_t>(count)]());
+// An array of `count` entries with every byte written once, advised for
+// huge pages first if asked, as the reader advises its arrays.
+template <typename Entry>
+std::unique_ptr<Entry[]> writtenArray(std::int64_t count, bool adviseHuge) {
+    const auto entries = static_cast<std::size_t>(count);
+    std::unique_ptr<Entry[]> array(new Entry[entries]);
+    if (adviseHuge) {
+        adviseHugePages(array.get(), entries * sizeof(Entry));
+    }
+    std::memset(static_cast<void*>(array.get()), 0, entries * sizeof(Entry));
+    return array;
 }
 
 template <typename Entry>
@@ -108,16 +151,16 @@ long lastByte(const std::unique_ptr<Entry[]>& entries, std::int64_t count) {
 // The least that any reader filling the model's arrays must do: the floor's
 // read of the file, classifying its lines, and the arrays allocated and
 // written once, all three held at the end as a loaded model holds them.
-long readFloorAndWriteArrays(const char* path) {
+long readFloorAndWriteArrays(const char* path, bool adviseHuge) {
     LineKindCounter counter;
     if (!readBlocks(path,
                     [&counter](const char* begin, const char* end) { counter.scan(begin, end); })) {
         return -1;
     }
     const ObjStatementCounts& counts = counter.counts;
-    const auto vertices = writtenArray<ObjVector>(counts.vertices);
-    const auto normals = writtenArray<ObjVector>(counts.normals);
-    const auto faces = writtenArray<ObjFace>(counts.faces);
+    const auto vertices = writtenArray<ObjVector>(counts.vertices, adviseHuge);
+    const auto normals = writtenArray<ObjVector>(counts.normals, adviseHuge);
+    const auto faces = writtenArray<ObjFace>(counts.faces, adviseHuge);
     // Read back, so that no write can be left out.
     return counts.faces + lastByte(vertices, counts.vertices) + lastByte(normals, counts.normals) +
            lastByte(faces, counts.faces);
@@ -149,9 +192,34 @@ long readTinyObj(const char* path) {
 }
 #endif
 
+#ifdef PLOVIN_BENCH_ASSIMP
+long readAssimp(const char* path) {
+    Assimp::Importer importer;
+    const unsigned noPostProcessing = 0;
+    const aiScene* scene = importer.ReadFile(path, noPostProcessing);
+    if (!scene) {
+        return -1;
+    }
+    long faces = 0;
+    for (unsigned i = 0; i < scene->mNumMeshes; ++i) {
+        faces += static_cast<long>(scene->mMeshes[i]->mNumFaces);
+    }
+    return faces;
+}
+#endif
+
+ObjReader::Settings withoutHugePageHint() {
+    ObjReader::Settings settings;
+    settings.adviseHugePages = false;
+    return settings;
+}
+
 long load(const std::string& loader, const char* path) {
     if (loader == "plovin") {
         return readModel(ObjReader(), path);
+    }
+    if (loader == "plovin-nohint") {
+        return readModel(ObjReader(withoutHugePageHint()), path);
     }
     if (loader == "plain") {
         return readModel(PlainObjReader(), path);
@@ -159,9 +227,20 @@ long load(const std::string& loader, const char* path) {
     if (loader == "floor") {
         return readFloor(path);
     }
-    if (loader == "arrays") {
-        return readFloorAndWriteArrays(path);
+    if (loader == "floor-summary") {
+        return readFloorWithSummaries(path);
     }
+    if (loader == "arrays") {
+        return readFloorAndWriteArrays(path, false);
+    }
+    if (loader == "arrays-hint") {
+        return readFloorAndWriteArrays(path, true);
+    }
+#ifdef PLOVIN_BENCH_ASSIMP
+    if (loader == "assimp") {
+        return readAssimp(path);
+    }
+#endif
 #ifdef PLOVIN_BENCH_TINYOBJ
     if (loader == "tinyobj") {
         return readTinyObj(path);
@@ -175,7 +254,7 @@ long load(const std::string& loader, const char* path) {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s plovin|plain|tinyobj|floor|arrays|check path\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <loader>|check path (loaders: see the source)\n", argv[0]);
         return 2;
     }
     if (std::strcmp(argv[1], "check") == 0) {

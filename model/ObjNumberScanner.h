@@ -126,9 +126,8 @@ private:
     template <typename Unsigned> int readDigits(Unsigned& value) {
         const char* const start = position;
         while (more()) {
-            // One subtraction both tests the character and gives its value.
-            const unsigned digit = static_cast<unsigned char>(*position) - unsigned{'0'};
-            if (digit > 9) {
+            const unsigned digit = digitValue(*position);
+            if (!isDigitValue(digit)) {
                 break;
             }
             value = value * 10 + digit;
@@ -137,8 +136,13 @@ private:
         return static_cast<int>(position - start);
     }
 
-    static bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
-    static int digitValue(char c) { return c - '0'; }
+    // One subtraction both gives a digit's value and tells a digit: any
+    // other character wraps around to a value above 9.
+    static unsigned digitValue(char c) {
+        return static_cast<unsigned char>(c) - static_cast<unsigned>('0');
+    }
+    static bool isDigitValue(unsigned value) { return value <= 9; }
+    static bool isDigit(char c) { return isDigitValue(digitValue(c)); }
     static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
     static bool isPlainSpace(char c) { return isBlank(c) || c == '\n'; }
 
@@ -196,7 +200,7 @@ private:
         int magnitude = 0;
         while (more() && isDigit(*position)) {
             if (magnitude < exponentCap) {
-                magnitude = magnitude * 10 + digitValue(*position);
+                magnitude = magnitude * 10 + static_cast<int>(digitValue(*position));
             }
             ++position;
         }

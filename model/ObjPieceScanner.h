@@ -1,8 +1,11 @@
 #pragma once
 
+#include "model/ObjPassSummary.h"
+
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 // Cuts an open file into the pieces a 255-byte fgets would return, without
@@ -11,7 +14,10 @@
 // whichever comes first, and the last piece may lack its newline. Bytes are
 // taken as the stream delivers them ('\r' and NUL are ordinary characters,
 // and whatever a text-mode stream translates is translated for both), so the
-// pieces are exactly those fgets would give on the same stream.
+// pieces are exactly those fgets would give on the same stream. Where text
+// mode ends the input at a Ctrl-Z byte, the scanner ends it there itself.
+// Each pass keeps a summary of the bytes it took, so that two passes can be
+// shown to have read the same file.
 class ObjPieceScanner {
 public:
     // The buffer of the fgets whose pieces are reproduced: its terminator
@@ -21,8 +27,12 @@ public:
     static constexpr std::size_t defaultBlockSize = 256 * 1024;
 
     // blockSize is raised to at least pieceLength. The block lives on the
-    // heap; allocating it may throw std::bad_alloc.
+    // heap; allocating it may throw std::bad_alloc. The stream must not
+    // have been read yet (where text mode ends at Ctrl-Z, the scanner turns
+    // the stream's buffering off).
     ObjPieceScanner(std::FILE* file, std::size_t blockSize);
+
+    using BlockReadHook = std::function<void(std::FILE*)>;
 
     // Calls visit(begin, end) for every piece from the stream's current
     // position to its end, in order, while visit returns true. A piece is
@@ -57,9 +67,17 @@ public:
         }
     }
 
-    // Takes the stream back to its start for another pass; false if it
-    // cannot go back (a pipe, for one).
+    // Takes the stream back to its start for another pass, with a fresh
+    // summary; false if it cannot go back (a pipe, for one).
     bool rewind();
+
+    // The bytes this pass has taken so far.
+    const ObjPassSummary& summary() const { return passSummary; }
+
+    // Called with the stream before each block is read from now on, until
+    // cleared with nullptr (tests change the file there). Not copied: the
+    // hook must outlive the reads.
+    void setBeforeBlockRead(const BlockReadHook* hook) { beforeBlockRead = hook; }
 
 private:
     // Moves the unread tail to the front of the block and reads more after
@@ -69,4 +87,6 @@ private:
     std::FILE* file;
     std::size_t blockSize;
     std::unique_ptr<char[]> block; // blockSize bytes and a terminating NUL
+    ObjPassSummary passSummary;
+    const BlockReadHook* beforeBlockRead = nullptr;
 };

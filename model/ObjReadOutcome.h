@@ -26,7 +26,7 @@ struct ObjStatementCounts {
 // What reading one OBJ file came to. Anything but Loaded leaves the model
 // empty; `counted` says whether the counting pass finished, so that its
 // counts can be reported even when a later step failed.
-struct ObjReadOutcome {
+struct [[nodiscard]] ObjReadOutcome {
     enum class Status {
         Loaded,
         FailedToOpen,

@@ -1,8 +1,9 @@
 #include "model/ObjReader.h"
 
 #include "model/AvailableMemory.h"
+#include "model/HugePageAdvice.h"
 #include "model/ObjStatementParser.h"
-#include "model/Object.h"
+#include "model/StrEqual.h"
 
 #include <new>
 
@@ -16,13 +17,13 @@ struct StatementCounter {
     ObjStatementCounts counts;
 
     bool operator()(const char* begin, const char* /*end*/) {
-        if (Object::StrEqual(begin, "v ", 2)) {
+        if (strEqual(begin, "v ", 2)) {
             ++counts.vertices;
-        } else if (Object::StrEqual(begin, "f ", 2)) {
+        } else if (strEqual(begin, "f ", 2)) {
             ++counts.faces;
-        } else if (Object::StrEqual(begin, "vn", 2)) {
+        } else if (strEqual(begin, "vn", 2)) {
             ++counts.normals;
-        } else if (Object::StrEqual(begin, "vt", 2)) {
+        } else if (strEqual(begin, "vt", 2)) {
             ++counts.texCoords;
         }
         return true;
@@ -40,22 +41,22 @@ struct ModelFiller {
     bool overrun = false;
 
     bool operator()(const char* begin, const char* end) {
-        if (Object::StrEqual(begin, "v ", 2)) {
+        if (strEqual(begin, "v ", 2)) {
             if (!hasRoom(filled.vertices, model.vertexCount)) {
                 return false;
             }
             ObjStatementParser::readVector(begin, end, 1, model.vertices[filled.vertices++]);
-        } else if (Object::StrEqual(begin, "vn", 2)) {
+        } else if (strEqual(begin, "vn", 2)) {
             if (!hasRoom(filled.normals, model.normalCount)) {
                 return false;
             }
             ObjStatementParser::readVector(begin, end, 2, model.normals[filled.normals++]);
-        } else if (Object::StrEqual(begin, "f ", 2)) {
+        } else if (strEqual(begin, "f ", 2)) {
             if (!hasRoom(filled.faces, model.faceCount)) {
                 return false;
             }
             ObjStatementParser::readFace(begin, end, withTexCoords, model.faces[filled.faces++]);
-        } else if (Object::StrEqual(begin, "vt", 2)) {
+        } else if (strEqual(begin, "vt", 2)) {
             if (!hasRoom(filled.texCoords, model.texCoordCount)) {
                 return false;
             }
@@ -70,24 +71,30 @@ struct ModelFiller {
     }
 };
 
-template <typename Element> std::unique_ptr<Element[]> allocateArray(std::int64_t count) {
+template <typename Element>
+std::unique_ptr<Element[]> allocateArray(std::int64_t count, bool adviseHuge) {
     // Not value-initialised: the filling pass writes every entry whole, and
     // clearing first would touch every page twice.
-    return std::unique_ptr<Element[]>(new Element[static_cast<std::size_t>(count)]);
+    const auto entries = static_cast<std::size_t>(count);
+    std::unique_ptr<Element[]> array(new Element[entries]);
+    if (adviseHuge) {
+        adviseHugePages(array.get(), entries * sizeof(Element));
+    }
+    return array;
 }
 
-void allocateArrays(ObjModel& model, const ObjStatementCounts& counts) {
+void allocateArrays(ObjModel& model, const ObjStatementCounts& counts, bool adviseHuge) {
     model.vertexCount = static_cast<std::int32_t>(counts.vertices);
     model.faceCount = static_cast<std::int32_t>(counts.faces);
     model.normalCount = static_cast<std::int32_t>(counts.normals);
     model.texCoordCount = static_cast<std::int32_t>(counts.texCoords);
-    model.vertices = allocateArray<ObjVector>(counts.vertices);
-    model.normals = allocateArray<ObjVector>(counts.normals);
-    model.faces = allocateArray<ObjFace>(counts.faces);
+    model.vertices = allocateArray<ObjVector>(counts.vertices, adviseHuge);
+    model.normals = allocateArray<ObjVector>(counts.normals, adviseHuge);
+    model.faces = allocateArray<ObjFace>(counts.faces, adviseHuge);
 }
 
 void readOpenFile(std::FILE* file, ObjModel& model, const ObjReader::Settings& settings,
-                  ObjReadOutcome& outcome) {
+                  const ObjReader::Progress& progress, ObjReadOutcome& outcome) {
     ObjPieceScanner scanner(file, settings.blockSize);
     StatementCounter counter;
     if (!scanner.forEachPiece(counter)) {
@@ -100,11 +107,15 @@ void readOpenFile(std::FILE* file, ObjModel& model, const ObjReader::Settings& s
     }
     outcome.counted = true;
     outcome.counts = counter.counts;
+    if (progress.counted) {
+        progress.counted(outcome.counts);
+    }
     if (!ObjReader::arraysFit(outcome.counts, settings)) {
         outcome.status = Status::OutOfMemory;
         return;
     }
-    allocateArrays(model, outcome.counts);
+    allocateArrays(model, outcome.counts, settings.adviseHugePages);
+    const ObjPassSummary counted = scanner.summary();
     if (settings.betweenPasses) {
         settings.betweenPasses(file);
     }
@@ -112,16 +123,21 @@ void readOpenFile(std::FILE* file, ObjModel& model, const ObjReader::Settings& s
         outcome.status = Status::FailedToRead;
         return;
     }
+    scanner.setBeforeBlockRead(&settings.beforeFillingBlockRead);
     ModelFiller filler{model, model.texCoordCount > 0, {}};
     const bool readToEnd = scanner.forEachPiece(filler);
-    if (!readToEnd || filler.overrun || filler.filled != outcome.counts) {
+    scanner.setBeforeBlockRead(nullptr);
+    // The same statements are not enough: a file rewritten in place while
+    // it was read could hold as many, half old and half new.
+    const bool sameBytes = scanner.summary() == counted;
+    if (!readToEnd || filler.overrun || filler.filled != outcome.counts || !sameBytes) {
         outcome.status = Status::FailedToRead;
     }
 }
 
 } // namespace
 
-ObjReadOutcome ObjReader::read(const char* path, ObjModel& model) const {
+ObjReadOutcome ObjReader::read(const char* path, ObjModel& model, const Progress& progress) const {
     ObjReadOutcome outcome;
     model = ObjModel();
     std::FILE* file = std::fopen(path, "rt");
@@ -129,8 +145,11 @@ ObjReadOutcome ObjReader::read(const char* path, ObjModel& model) const {
         outcome.status = Status::FailedToOpen;
         return outcome;
     }
+    if (progress.opened) {
+        progress.opened();
+    }
     try {
-        readOpenFile(file, model, settings, outcome);
+        readOpenFile(file, model, settings, progress, outcome);
     } catch (const std::bad_alloc&) {
         outcome.status = Status::OutOfMemory;
     }
@@ -152,5 +171,5 @@ bool ObjReader::arraysFit(const ObjStatementCounts& counts, const Settings& sett
     const std::uint64_t bytes = entries(counts.vertices) * sizeof(ObjVector) +
                                 entries(counts.normals) * sizeof(ObjVector) +
                                 entries(counts.faces) * sizeof(ObjFace);
-    return bytes <= *available;
+    return bytes + windowReserveBytes <= *available;
 }

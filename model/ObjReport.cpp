@@ -7,16 +7,6 @@ void printLine(std::FILE* out, const char* line) {
     std::fflush(out);
 }
 
-// The counts line, written as four outputs in the order the program always
-// printed them. The counts fit an int: larger files are reported as too many.
-void printCounts(std::FILE* out, const ObjStatementCounts& counts) {
-    std::fprintf(out, "%d Vertexs, ", static_cast<int>(counts.vertices));
-    std::fprintf(out, "%d Normals, ", static_cast<int>(counts.normals));
-    std::fprintf(out, "%d TexCoord, ", static_cast<int>(counts.texCoords));
-    std::fprintf(out, "%d Faces \n", static_cast<int>(counts.faces));
-    std::fflush(out);
-}
-
 } // namespace
 
 void ObjReport::printPath(std::FILE* out, const char* path) {
@@ -24,17 +14,26 @@ void ObjReport::printPath(std::FILE* out, const char* path) {
     std::fflush(out);
 }
 
-void ObjReport::printOutcome(std::FILE* out, const ObjReadOutcome& outcome) {
-    using Status = ObjReadOutcome::Status;
-    if (outcome.status == Status::FailedToOpen) {
-        printLine(out, "*** Failed to open the file !\n");
-        return;
-    }
+void ObjReport::printOpened(std::FILE* out) {
     printLine(out, "file opened\n");
-    if (outcome.counted) {
-        printCounts(out, outcome.counts);
-    }
+}
+
+// Written as four outputs in the order the program always printed them. The
+// counts fit an int: larger files are reported as too many.
+void ObjReport::printCounts(std::FILE* out, const ObjStatementCounts& counts) {
+    std::fprintf(out, "%d Vertexs, ", static_cast<int>(counts.vertices));
+    std::fprintf(out, "%d Normals, ", static_cast<int>(counts.normals));
+    std::fprintf(out, "%d TexCoord, ", static_cast<int>(counts.texCoords));
+    std::fprintf(out, "%d Faces \n", static_cast<int>(counts.faces));
+    std::fflush(out);
+}
+
+void ObjReport::printEnd(std::FILE* out, const ObjReadOutcome& outcome) {
+    using Status = ObjReadOutcome::Status;
     switch (outcome.status) {
+    case Status::FailedToOpen:
+        printLine(out, "*** Failed to open the file !\n");
+        break;
     case Status::TooManyStatements:
         printLine(out, "*** Too many statements in the file !\n");
         break;
@@ -45,7 +44,13 @@ void ObjReport::printOutcome(std::FILE* out, const ObjReadOutcome& outcome) {
         printLine(out, "*** Failed to read the file !\n");
         break;
     case Status::Loaded:
-    case Status::FailedToOpen:
         break;
     }
+}
+
+ObjReader::Progress ObjReport::progressOn(std::FILE* out) {
+    ObjReader::Progress progress;
+    progress.opened = [out] { printOpened(out); };
+    progress.counted = [out](const ObjStatementCounts& counts) { printCounts(out, counts); };
+    return progress;
 }

@@ -11,8 +11,9 @@ void Object::ObjLoadModel(const char* name) {
     const std::string path = std::string(modelDirectory) + name + modelExtension;
     ObjReport::printPath(stdout, path.c_str());
     model = std::make_unique<ObjModel>();
-    const ObjReadOutcome outcome = ObjReader().read(path.c_str(), *model);
-    ObjReport::printOutcome(stdout, outcome);
+    const ObjReadOutcome outcome =
+        ObjReader().read(path.c_str(), *model, ObjReport::progressOn(stdout));
+    ObjReport::printEnd(stdout, outcome);
 }
 
 void Object::draw() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ObjModel.h"
+#include "model/StrEqual.h"
 
 #include <memory>
 
@@ -18,17 +19,9 @@ public:
     // and says so.
     void ObjLoadModel(const char* name);
 
-    // 1 if the first n characters of a and b are equal, else 0. Compares
-    // exactly n characters, terminators included. Defined here so that the
-    // reader, which classifies every line with it, can inline it.
-    static int StrEqual(const char* a, const char* b, int n) {
-        for (int i = 0; i < n; ++i) {
-            if (a[i] != b[i]) {
-                return 0;
-            }
-        }
-        return 1;
-    }
+    // 1 if the first n characters of a and b are equal, else 0 (the
+    // comparison the reader classifies lines with).
+    static int StrEqual(const char* a, const char* b, int n) { return strEqual(a, b, n); }
 
     // Draws every face as a lit polygon with the current transform.
     void draw() const;

@@ -18,6 +18,7 @@ namespace {
 
 using plovin::test::appendFileBytes;
 using plovin::test::readFileBytes;
+using plovin::test::writeFileBytes;
 
 constexpr std::size_t pieceLength = 254;
 
@@ -248,6 +249,47 @@ TEST(LoaderDifferential, PieceBoundaries) {
     expectIdentical(cases);
 }
 
+// Values at the limits of the scanner, known exactly, in the smallest
+// blocks and in the default ones, and the same as the plain reader's.
+TEST(LoaderDifferential, KnownValuesAtTheScannerLimits) {
+    const struct {
+        const char* label;
+        std::string content;
+        std::vector<ObjVector> vertices;
+    } cases[] = {
+        // A line of 261 characters starting one byte into a block: its
+        // first piece ends with the "v" only if the refill keeps a whole
+        // piece ahead; the rest, " 1 2 3", is no statement.
+        {"a whole piece ahead after a refill", "\n" + std::string(253, '#') + "v 1 2 3\n", {}},
+        // A piece cut at 254 characters whose last is '\r' is not
+        // newline-ended: the z after it belongs to the next piece.
+        {"carriage return at a piece's cut",
+         placedAt("v 1 2", pieceLength - 1, "\r3\n"),
+         {{1, 2, 0}}},
+        // Twenty digits are more than the exact 64-bit path holds.
+        {"twenty-digit mantissa", "v 18446744073709551617 0 0\n", {{1.8446744e19f, 0, 0}}},
+    };
+    for (const ObjReader::Settings& settings : {ObjReader::Settings(), smallestBlocks()}) {
+        ReaderComparison comparison(settings);
+        for (const auto& c : cases) {
+            const std::string label =
+                c.label + " in blocks of "s + std::to_string(settings.blockSize);
+            EXPECT_EQ(comparison.compareBytes(c.content), "") << label;
+            writeFileBytes(comparison.scratchFile(), c.content);
+            ObjModel model;
+            const ObjReadOutcome outcome =
+                ObjReader(settings).read(comparison.scratchFile().c_str(), model);
+            EXPECT_EQ(outcome.status, ObjReadOutcome::Status::Loaded) << label;
+            ASSERT_EQ(model.vertexCount, static_cast<std::int32_t>(c.vertices.size())) << label;
+            for (std::size_t i = 0; i < c.vertices.size(); ++i) {
+                EXPECT_EQ(model.vertices[i].x, c.vertices[i].x) << label;
+                EXPECT_EQ(model.vertices[i].y, c.vertices[i].y) << label;
+                EXPECT_EQ(model.vertices[i].z, c.vertices[i].z) << label;
+            }
+        }
+    }
+}
+
 TEST(LoaderDifferential, CarriageReturnOnlyFileIsOneLongLine) {
     std::string crOnly;
     for (int i = 0; i < 2000; ++i) {
@@ -293,7 +335,8 @@ TEST(LoaderDifferential, FileChangedBetweenThePasses) {
 
 // Arrays that do not fit in the memory left are refused by both, counted.
 TEST(LoaderDifferential, MemoryCheck) {
-    for (std::uint64_t available : {0, 83, 84, 1000}) {
+    for (std::uint64_t arrays : {0, 83, 84, 1000}) {
+        const std::uint64_t available = arrays + ObjReader::windowReserveBytes;
         ObjReader::Settings settings;
         settings.availableMemory = available;
         ReaderComparison comparison(settings);

@@ -36,20 +36,46 @@ const std::string smallModel = "v 0 0 0\nv 1 0 0\nvn 0 0 1\nf 1//1 2//1 1//1\n";
 constexpr std::uint64_t smallModelArrayBytes = 84;
 const std::string smallModelCounts = "2 Vertexs, 1 Normals, 0 TexCoord, 1 Faces \n";
 
-// The lines ObjReport prints for an outcome, as they reach a file.
-std::string reportOf(const ObjReadOutcome& outcome) {
+// What reached a temporary file through `print`, as it would reach a pipe.
+template <typename Print> std::string printed(Print&& print) {
     std::FILE* out = std::tmpfile();
     if (!out) {
         ADD_FAILURE() << "no temporary file";
         return {};
     }
-    ObjReport::printOutcome(out, outcome);
+    print(out);
     std::string text(static_cast<std::size_t>(std::ftell(out)), '\0');
     std::rewind(out);
     const std::size_t got = std::fread(text.data(), 1, text.size(), out);
     std::fclose(out);
     text.resize(got);
     return text;
+}
+
+// The lines a load with this outcome prints after the path: "file opened"
+// and the counts as far as reading got, then the line that ends it.
+std::string reportOf(const ObjReadOutcome& outcome) {
+    return printed([&outcome](std::FILE* out) {
+        if (outcome.status != Status::FailedToOpen) {
+            ObjReport::printOpened(out);
+        }
+        if (outcome.counted) {
+            ObjReport::printCounts(out, outcome.counts);
+        }
+        ObjReport::printEnd(out, outcome);
+    });
+}
+
+// Reads `path` as the program does, printing through the reader's progress
+// calls, and returns the outcome and what was printed after the path.
+std::pair<ObjReadOutcome, std::string>
+readAndReport(const std::string& path, const ObjReader::Settings& settings, ObjModel& model) {
+    ObjReadOutcome outcome;
+    const std::string lines = printed([&](std::FILE* out) {
+        outcome = ObjReader(settings).read(path.c_str(), model, ObjReport::progressOn(out));
+        ObjReport::printEnd(out, outcome);
+    });
+    return {outcome, lines};
 }
 
 ObjReadOutcome counted(Status status, std::int64_t vertices, std::int64_t normals,
@@ -101,10 +127,9 @@ void expectUnreadableAfterCounting(const TemporaryWorkingDirectory& directory,
     settings.betweenPasses = betweenPasses;
     ObjModel model;
     const std::string path = (directory.path() / "Data" / "Models" / "case.obj").string();
-    const ObjReadOutcome outcome = ObjReader(settings).read(path.c_str(), model);
+    const auto [outcome, lines] = readAndReport(path, settings, model);
     EXPECT_EQ(outcome.status, Status::FailedToRead);
-    EXPECT_EQ(reportOf(outcome),
-              "file opened\n" + smallModelCounts + "*** Failed to read the file !\n");
+    EXPECT_EQ(lines, "file opened\n" + smallModelCounts + "*** Failed to read the file !\n");
     expectEmptyRecord(model);
 }
 
@@ -147,6 +172,97 @@ TEST(ObjLoadFailure, ReadErrorInTheSecondPass) {
     });
 }
 
+// A file with nothing counted: its reads fail between the passes, or just
+// after the second pass has taken every byte the first did (the same bytes
+// and the same counts, and still a read error: not a whole file).
+TEST(ObjLoadFailure, ReadErrorInTheSecondPassOfACommentOnlyFile) {
+    if (!fileFaultsAvailable) {
+        GTEST_SKIP() << "no way to make reads fail on this platform";
+    }
+    constexpr std::size_t blockSize = 4096;
+    const std::string commentLine = "# " + std::string(61, 'c') + "\n";
+    std::string comments;
+    while (comments.size() < blockSize) {
+        comments += commentLine;
+    }
+    ASSERT_EQ(comments.size(), blockSize);
+    const std::string noCounts = "0 Vertexs, 0 Normals, 0 TexCoord, 0 Faces \n";
+
+    for (const bool atTheEnd : {false, true}) {
+        TemporaryWorkingDirectory directory;
+        directory.writeModel("case", comments);
+        const std::string path = (directory.path() / "Data" / "Models" / "case.obj").string();
+        ObjReader::Settings settings;
+        settings.blockSize = blockSize;
+        const auto failReads = [&directory](std::FILE* file) {
+            ASSERT_TRUE(makeReadsFail(file, directory.path()));
+        };
+        if (atTheEnd) {
+            settings.beforeFillingBlockRead = [&](std::FILE* file) {
+                if (std::ftell(file) == static_cast<long>(blockSize)) {
+                    failReads(file);
+                }
+            };
+        } else {
+            settings.betweenPasses = failReads;
+        }
+        ObjModel model;
+        const auto [outcome, lines] = readAndReport(path, settings, model);
+        const char* const when = atTheEnd ? "after the last byte" : "between the passes";
+        EXPECT_EQ(outcome.status, Status::FailedToRead) << when;
+        EXPECT_EQ(lines, "file opened\n" + noCounts + "*** Failed to read the file !\n") << when;
+        expectEmptyRecord(model);
+    }
+}
+
+// A file overwritten in place while the second pass reads it, keeping its
+// statements: the first blocks are the old file's, the rest the new one's.
+TEST(ObjLoadFailure, FileRewrittenDuringTheSecondPass) {
+    constexpr std::size_t blockSize = 4096;
+    constexpr int vertexLines = 2000;
+    const auto vertices = [](const char* x, bool reversed = false) {
+        std::string text;
+        for (int i = 0; i < vertexLines; ++i) {
+            const int y = reversed ? vertexLines - 1 - i : i;
+            text += std::string("v ") + x + " " + std::to_string(y % 10) + " 0\n";
+        }
+        return text;
+    };
+    const std::string original = vertices("1");
+    const struct {
+        const char* label;
+        std::string rewritten;
+    } rewrites[] = {
+        {"other digits, the same length", vertices("2")},
+        {"longer numbers", vertices("1.5")},
+        {"the same lines in another order", vertices("1", true)},
+    };
+    for (const auto& rewrite : rewrites) {
+        TemporaryWorkingDirectory directory;
+        directory.writeModel("case", original);
+        const auto file = directory.path() / "Data" / "Models" / "case.obj";
+        int blockReads = 0;
+        ObjReader::Settings settings;
+        settings.blockSize = blockSize;
+        settings.beforeFillingBlockRead = [&](std::FILE*) {
+            if (++blockReads == 2) {
+                std::FILE* writer = std::fopen(file.string().c_str(), "r+b");
+                ASSERT_NE(writer, nullptr);
+                std::fwrite(rewrite.rewritten.data(), 1, rewrite.rewritten.size(), writer);
+                std::fclose(writer);
+            }
+        };
+        ObjModel model;
+        const auto [outcome, lines] = readAndReport(file.string(), settings, model);
+        EXPECT_GT(blockReads, 2) << rewrite.label;
+        EXPECT_EQ(outcome.status, Status::FailedToRead) << rewrite.label;
+        EXPECT_EQ(lines, "file opened\n2000 Vertexs, 0 Normals, 0 TexCoord, 0 Faces \n"
+                         "*** Failed to read the file !\n")
+            << rewrite.label;
+        expectEmptyRecord(model);
+    }
+}
+
 // Where a directory opens as a file (POSIX systems), every read of it fails;
 // elsewhere it does not open.
 TEST(ObjLoadFailure, DirectoryIsNotReadAsAModel) {
@@ -183,23 +299,53 @@ TEST(ObjLoadFailure, NamedPipeIsCountedButCannotBeReadTwice) {
     expectEmptyRecord(model);
 }
 
-// The memory check refuses arrays one byte larger than what is left, and
-// never a model that fits exactly.
-TEST(ObjLoadFailure, MemoryCheckRefusesOnlyArraysThatDoNotFit) {
+// A pipe with nothing counted in it cannot go back to its start either:
+// an empty one reads the same, nothing, a second time, and still fails.
+TEST(ObjLoadFailure, NamedPipeWithNoStatementsCannotBeReadTwice) {
+    TemporaryWorkingDirectory directory;
+    if (!fileFaultsAvailable) {
+        GTEST_SKIP() << "no named pipes on this platform";
+    }
+    for (const std::string content : {"# only a comment\n", ""}) {
+        const auto pipe = directory.path() / "Data" / "Models" / "pipe.obj";
+        std::filesystem::remove(pipe);
+        ASSERT_TRUE(makeNamedPipe(pipe));
+        std::thread writer([&pipe, &content] { appendFileBytes(pipe, content); });
+        Object object;
+        StdoutCapture capture;
+        object.ObjLoadModel("pipe");
+        const std::string report = capture.finish();
+        writer.join();
+        EXPECT_EQ(report, "Data/Models/pipe.obj\nfile opened\n"
+                          "0 Vertexs, 0 Normals, 0 TexCoord, 0 Faces \n"
+                          "*** Failed to read the file !\n")
+            << "content: " << content;
+        ASSERT_NE(object.model, nullptr);
+        expectEmptyRecord(*object.model);
+    }
+}
+
+// The memory check keeps the window's reserve free: it refuses arrays that
+// would leave one byte less, and never a model whose arrays and the reserve
+// fit exactly.
+TEST(ObjLoadFailure, MemoryCheckRefusesOnlyArraysThatDoNotFitWithTheReserve) {
     TemporaryWorkingDirectory directory;
     directory.writeModel("case", smallModel);
     const std::string path = (directory.path() / "Data" / "Models" / "case.obj").string();
+    const std::uint64_t needed = smallModelArrayBytes + ObjReader::windowReserveBytes;
     ObjReader::Settings settings;
 
-    settings.availableMemory = smallModelArrayBytes - 1;
-    ObjModel refused;
-    const ObjReadOutcome tooLarge = ObjReader(settings).read(path.c_str(), refused);
-    EXPECT_EQ(tooLarge.status, Status::OutOfMemory);
-    EXPECT_EQ(reportOf(tooLarge),
-              "file opened\n" + smallModelCounts + "*** Not enough memory for the model !\n");
-    expectEmptyRecord(refused);
+    for (const std::uint64_t tooLittle : {needed - 1, smallModelArrayBytes}) {
+        settings.availableMemory = tooLittle;
+        ObjModel refused;
+        const auto [tooLarge, lines] = readAndReport(path, settings, refused);
+        EXPECT_EQ(tooLarge.status, Status::OutOfMemory) << tooLittle;
+        EXPECT_EQ(lines,
+                  "file opened\n" + smallModelCounts + "*** Not enough memory for the model !\n");
+        expectEmptyRecord(refused);
+    }
 
-    settings.availableMemory = smallModelArrayBytes;
+    settings.availableMemory = needed;
     ObjModel fitting;
     const ObjReadOutcome fits = ObjReader(settings).read(path.c_str(), fitting);
     EXPECT_EQ(fits.status, Status::Loaded);

@@ -1,3 +1,4 @@
+#include "model/StrEqual.h"
 #include "model/Object.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +23,10 @@ void PrintTo(const StrEqualCase& c, std::ostream* out) {
 
 class StrEqualTable : public testing::TestWithParam<StrEqualCase> {};
 
+// The reader's comparison, and the model class's method that forwards to it.
 TEST_P(StrEqualTable, ComparesExactlyTheFirstNCharacters) {
     const StrEqualCase& c = GetParam();
+    EXPECT_EQ(strEqual(c.a, c.b, c.n), c.expected);
     EXPECT_EQ(Object::StrEqual(c.a, c.b, c.n), c.expected);
 }
 

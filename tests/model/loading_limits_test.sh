@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# The program's own code loads its models on one thread, and within a small
-# stack. Runs the built program with no display, so that it loads the three
-# models (one of them large) before main and then stops at glutInit:
+# The program's own code loads its models on one thread, within a small
+# stack, and reports each step as it gets there. Runs the built program with
+# no display, so that it loads the three models (one of them large) before
+# main and then stops at glutInit:
 #   - under strace -f, no thread or process is started (no clone);
+#   - under strace, each model's lines are written at their moments: the
+#     path before the open, "file opened" after the open and before the
+#     first read, the counts after the counting pass's last read and before
+#     the memory check (/proc/meminfo) and the return to the start;
 #   - under ulimit -s 256, it still loads every model normally.
 #   loading_limits_test.sh <path to plovin>
 # Exits 77 (skipped) when strace is not installed.
@@ -69,8 +74,47 @@ else
     echo "ok: no thread or process started (strace -f saw no clone)"
 fi
 
+# The system calls of the loads, in order, and the writes of the report.
+reports=$(env -u DISPLAY strace -qq -e trace=openat,read,write,lseek,close -e signal=none \
+    -s 100 -o "$work/calls" "$plovin" 2>/dev/null || true)
+check_reports "under strace, with the calls traced" "$reports"
+moments_failed=0
+for model in HR_spin HR_sphere HR_torus; do
+    # Line numbers in the trace of each moment of this model's load; the
+    # first of each after the model's open, where that matters.
+    if ! order=$(awk -v path="Data/Models/$model.obj" '
+        function quoted(text) { return "\"" text }
+        index($0, "write(1, " quoted(path "\\n")) == 1 && !P { P = NR }
+        index($0, "openat(AT_FDCWD, " quoted(path "\"")) == 1 && !O {
+            O = NR; fd = $NF
+        }
+        O && !F && index($0, "write(1, " quoted("file opened\\n")) == 1 { F = NR }
+        O && !X && fd != "" && index($0, "read(" fd ",") == 1 {
+            if (!R) R = NR
+            if (S) { R2 = NR } else { last = NR }
+        }
+        O && !C && $0 ~ /^write\(1, "[0-9]+ Vertexs, / { C = NR }
+        O && !M && index($0, "openat(AT_FDCWD, \"/proc/meminfo\"") == 1 { M = NR }
+        O && !S && fd != "" && index($0, "lseek(" fd ", 0, SEEK_SET)") == 1 { S = NR }
+        O && !X && fd != "" && index($0, "close(" fd ")") == 1 { X = NR }
+        END {
+            printf "path %d, open %d, file opened %d, first read %d, last read of the count %d, counts %d, meminfo %d, rewind %d, a read of the fill %d, close %d\n", P, O, F, R, last, C, M, S, R2, X
+            exit !(P && P < O && O < F && F < R && R <= last && last < C && C < M && M < S && S < R2 && R2 < X)
+        }' "$work/calls"); then
+        moments_failed=1
+    fi
+    echo "$model: $order"
+done
+if ((moments_failed)); then
+    echo "FAIL: report lines out of their moments (trace lines above)"
+    failures=$((failures + 1))
+else
+    echo "ok: each report line written at its moment"
+    grep -E 'HR_spin|file opened|Vertexs|meminfo|SEEK_SET' "$work/calls" | head -n 8
+fi
+
 reports=$(ulimit -s 256 && env -u DISPLAY "$plovin" 2>/dev/null || true)
 check_reports "with a 256 KiB stack" "$reports"
 
-echo "$((3 - failures)) passed, $failures failed"
+echo "$((5 - failures)) passed, $failures failed"
 ((failures == 0))

@@ -1,6 +1,6 @@
 #include "PlainObjReader.h"
 
-#include "model/Object.h"
+#include "model/StrEqual.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -15,13 +15,13 @@ using Status = ObjReadOutcome::Status;
 bool countStatements(std::FILE* file, ObjStatementCounts& counts) {
     char piece[PlainObjReader::pieceBufferSize];
     while (std::fgets(piece, sizeof piece, file)) {
-        if (Object::StrEqual(piece, "v ", 2)) {
+        if (strEqual(piece, "v ", 2)) {
             ++counts.vertices;
-        } else if (Object::StrEqual(piece, "f ", 2)) {
+        } else if (strEqual(piece, "f ", 2)) {
             ++counts.faces;
-        } else if (Object::StrEqual(piece, "vn", 2)) {
+        } else if (strEqual(piece, "vn", 2)) {
             ++counts.normals;
-        } else if (Object::StrEqual(piece, "vt", 2)) {
+        } else if (strEqual(piece, "vt", 2)) {
             ++counts.texCoords;
         }
     }
@@ -59,24 +59,24 @@ bool fillArrays(std::FILE* file, ObjModel& model, ObjStatementCounts& filled) {
     const bool withTexCoords = model.texCoordCount > 0;
     char piece[PlainObjReader::pieceBufferSize];
     while (std::fgets(piece, sizeof piece, file)) {
-        if (Object::StrEqual(piece, "v ", 2)) {
+        if (strEqual(piece, "v ", 2)) {
             if (filled.vertices == model.vertexCount) {
                 return false;
             }
             ObjVector& vertex = model.vertices[filled.vertices++];
             std::sscanf(piece, "v %f %f %f", &vertex.x, &vertex.y, &vertex.z);
-        } else if (Object::StrEqual(piece, "vn", 2)) {
+        } else if (strEqual(piece, "vn", 2)) {
             if (filled.normals == model.normalCount) {
                 return false;
             }
             ObjVector& normal = model.normals[filled.normals++];
             std::sscanf(piece, "vn %f %f %f", &normal.x, &normal.y, &normal.z);
-        } else if (Object::StrEqual(piece, "f ", 2)) {
+        } else if (strEqual(piece, "f ", 2)) {
             if (filled.faces == model.faceCount) {
                 return false;
             }
             readFace(piece, withTexCoords, model.faces[filled.faces++]);
-        } else if (Object::StrEqual(piece, "vt", 2)) {
+        } else if (strEqual(piece, "vt", 2)) {
             if (filled.texCoords == model.texCoordCount) {
                 return false;
             }
@@ -92,6 +92,7 @@ Status readOpenFile(std::FILE* file, ObjModel& model, const ObjReader::Settings&
     if (!countStatements(file, counts)) {
         return Status::FailedToRead;
     }
+    const long countedEnd = std::ftell(file);
     if (!counts.fitInModel()) {
         return Status::TooManyStatements;
     }
@@ -112,7 +113,8 @@ Status readOpenFile(std::FILE* file, ObjModel& model, const ObjReader::Settings&
         return Status::FailedToRead;
     }
     ObjStatementCounts filled;
-    if (!fillArrays(file, model, filled) || filled != counts) {
+    // A file that kept its statements but not its length changed too.
+    if (!fillArrays(file, model, filled) || filled != counts || std::ftell(file) != countedEnd) {
         return Status::FailedToRead;
     }
     return Status::Loaded;

@@ -77,6 +77,10 @@ std::string StdoutCapture::finish() {
     return text;
 }
 
+std::string StdoutCapture::sofar() const {
+    return readFileBytes(capturePath);
+}
+
 void StdoutCapture::restore() {
     if (savedStdout < 0) {
         return;

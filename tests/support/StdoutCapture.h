@@ -24,6 +24,9 @@ public:
     // Then restores the original standard output.
     std::string finish();
 
+    // What has reached the descriptor so far, while the capture goes on.
+    std::string sofar() const;
+
 private:
     // Declared first, so the file is closed before its directory is removed.
     TemporaryDirectory directory;
