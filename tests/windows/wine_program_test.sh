@@ -50,7 +50,8 @@ if ((${#folders[@]} != 1)) || [[ ! -d ${folders[0]} ]]; then
 fi
 folder=${folders[0]}
 [[ ${folder##*/} == "$(basename "$zip" .zip)" ]] || e2e_fail "the folder is named ${folder##*/}"
-mapfile -t models < <(plovin_model_names)
+# The scene's model names, as the Linux program's build tree lists them.
+mapfile -t models <"$(dirname "$linux_plovin")/model-names.txt"
 printf '%s\n' plovin.exe README.md LICENSE.txt freeglut-COPYING.txt "${models[@]/#/Data/Models/}" |
     sed 's/\(Data\/Models\/.*\)/\1.obj/' | sort >"$HEADLESS_TMP/expected-files"
 (cd "$folder" && find . -type f | sed 's|^\./||' | sort) >"$HEADLESS_TMP/files"
