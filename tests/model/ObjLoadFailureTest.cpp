@@ -176,9 +176,6 @@ TEST(ObjLoadFailure, ReadErrorInTheSecondPass) {
 // after the second pass has taken every byte the first did (the same bytes
 // and the same counts, and still a read error: not a whole file).
 TEST(ObjLoadFailure, ReadErrorInTheSecondPassOfACommentOnlyFile) {
-    if (!fileFaultsAvailable) {
-        GTEST_SKIP() << "no way to make reads fail on this platform";
-    }
     constexpr std::size_t blockSize = 4096;
     const std::string commentLine = "# " + std::string(61, 'c') + "\n";
     std::string comments;
@@ -302,26 +299,22 @@ TEST(ObjLoadFailure, NamedPipeIsCountedButCannotBeReadTwice) {
 // A pipe with nothing counted in it cannot go back to its start either:
 // an empty one reads the same, nothing, a second time, and still fails.
 TEST(ObjLoadFailure, NamedPipeWithNoStatementsCannotBeReadTwice) {
-    TemporaryWorkingDirectory directory;
-    if (!fileFaultsAvailable) {
-        GTEST_SKIP() << "no named pipes on this platform";
-    }
+    const std::string noCounts = "0 Vertexs, 0 Normals, 0 TexCoord, 0 Faces \n";
     for (const std::string content : {"# only a comment\n", ""}) {
-        const auto pipe = directory.path() / "Data" / "Models" / "pipe.obj";
-        std::filesystem::remove(pipe);
-        ASSERT_TRUE(makeNamedPipe(pipe));
-        std::thread writer([&pipe, &content] { appendFileBytes(pipe, content); });
-        Object object;
-        StdoutCapture capture;
-        object.ObjLoadModel("pipe");
-        const std::string report = capture.finish();
+        TemporaryWorkingDirectory directory;
+        NamedPipe pipe(directory.path() / "Data" / "Models" / "pipe.obj");
+        if (!pipe.created()) {
+            GTEST_SKIP() << "no named pipes on this platform";
+        }
+        bool written = false;
+        std::thread writer([&pipe, &written, &content] { written = pipe.write(content); });
+        ObjModel model;
+        const auto [outcome, lines] = readAndReport(pipe.path(), ObjReader::Settings(), model);
         writer.join();
-        EXPECT_EQ(report, "Data/Models/pipe.obj\nfile opened\n"
-                          "0 Vertexs, 0 Normals, 0 TexCoord, 0 Faces \n"
-                          "*** Failed to read the file !\n")
+        EXPECT_TRUE(written) << "content: " << content;
+        EXPECT_EQ(lines, "file opened\n" + noCounts + "*** Failed to read the file !\n")
             << "content: " << content;
-        ASSERT_NE(object.model, nullptr);
-        expectEmptyRecord(*object.model);
+        expectEmptyRecord(model);
     }
 }
 
