@@ -128,7 +128,10 @@ void readOpenFile(std::FILE* file, ObjModel& model, const ObjReader::Settings& s
     const bool readToEnd = scanner.forEachPiece(filler);
     scanner.setBeforeBlockRead(nullptr);
     // The same statements are not enough: a file rewritten in place while
-    // it was read could hold as many, half old and half new.
+    // it was read could hold as many, half old and half new; the summaries
+    // tell. The counts are compared too, as a second guard that costs
+    // nothing: a changed file whose summary collides with the old one's
+    // still fails if its statements changed.
     const bool sameBytes = scanner.summary() == counted;
     if (!readToEnd || filler.overrun || filler.filled != outcome.counts || !sameBytes) {
         outcome.status = Status::FailedToRead;

@@ -18,8 +18,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -255,6 +257,79 @@ TEST(ObjLoadFailure, FileRewrittenDuringTheSecondPass) {
         EXPECT_EQ(outcome.status, Status::FailedToRead) << rewrite.label;
         EXPECT_EQ(lines, "file opened\n2000 Vertexs, 0 Normals, 0 TexCoord, 0 Faces \n"
                          "*** Failed to read the file !\n")
+            << rewrite.label;
+        expectEmptyRecord(model);
+    }
+}
+
+// A file of vertex lines of 32 bytes each, one group of four 64-bit words of
+// the pass summary per line: "v 3 5 17", spaces, newline.
+std::string vertexLinesOf32Bytes(int lines) {
+    std::string line = "v 3 5 17";
+    line.resize(31, ' ');
+    line += '\n';
+    std::string text;
+    for (int i = 0; i < lines; ++i) {
+        text += line;
+    }
+    return text;
+}
+
+// The 144-byte file whose edits below leave its length and its byte sum as
+// they were, and change its counts.
+std::string oneVertexPaddedFile() {
+    std::string text = "v 1 2 3\n#" + std::string(118, ' ') + "\nf 1 1 1\nv 4 5 6\n";
+    text[96] = 's';
+    return text;
+}
+
+std::string withBytes(std::string text, std::initializer_list<std::pair<std::size_t, char>> edits) {
+    for (const auto& [offset, byte] : edits) {
+        text.at(offset) = byte;
+    }
+    return text;
+}
+
+// A file rewritten in place between the passes, at the same length: other
+// values, or edits that cancel out in a sum of its bytes or its words, even
+// weighted by their places. None may load as a mix of the two files.
+TEST(ObjLoadFailure, FileRewrittenInPlaceBetweenThePasses) {
+    const std::string lines = vertexLinesOf32Bytes(512);
+    const std::string padded = oneVertexPaddedFile();
+    const struct {
+        const char* label;
+        std::string original;
+        std::string rewritten;
+    } rewrites[] = {
+        {"other values, the same statements", "v 1 2 3\n", "v 4 5 6\n"},
+        // Words 32 bytes apart fall to the same lane of four 64-bit words.
+        {"one lane's words changed by +1, -2, +1", lines,
+         withBytes(lines, {{100 * 32 + 2, '4'}, {101 * 32 + 2, '1'}, {102 * 32 + 2, '4'}})},
+        // 8 KiB is 256 groups of 32 bytes: 256 times 2^56 is 2^64.
+        {"byte 7 of two words 8 KiB apart changed by +1 and -1", lines,
+         withBytes(lines, {{100 * 32 + 7, '8'}, {356 * 32 + 7, '6'}})},
+        {"one lane's bytes changed by -0x53, +0x53, +0x53, -0x53", padded,
+         withBytes(padded, {{0, '#'}, {32, 's'}, {64, 's'}, {96, ' '}})},
+    };
+    for (const auto& rewrite : rewrites) {
+        ASSERT_EQ(rewrite.original.size(), rewrite.rewritten.size()) << rewrite.label;
+        ASSERT_NE(rewrite.original, rewrite.rewritten) << rewrite.label;
+        TemporaryWorkingDirectory directory;
+        directory.writeModel("case", rewrite.original);
+        const auto file = directory.path() / "Data" / "Models" / "case.obj";
+        ObjReader::Settings settings;
+        settings.betweenPasses = [&](std::FILE*) {
+            std::FILE* writer = std::fopen(file.string().c_str(), "r+b");
+            ASSERT_NE(writer, nullptr);
+            std::fwrite(rewrite.rewritten.data(), 1, rewrite.rewritten.size(), writer);
+            std::fclose(writer);
+        };
+        ObjModel model;
+        const auto [outcome, printedLines] = readAndReport(file.string(), settings, model);
+        EXPECT_EQ(outcome.status, Status::FailedToRead) << rewrite.label;
+        EXPECT_TRUE(outcome.counted) << rewrite.label;
+        EXPECT_EQ(printedLines, reportOf(outcome)) << rewrite.label;
+        EXPECT_NE(printedLines.find("*** Failed to read the file !\n"), std::string::npos)
             << rewrite.label;
         expectEmptyRecord(model);
     }
