@@ -1,5 +1,6 @@
 #include "model/AvailableMemory.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -38,9 +39,7 @@ std::optional<std::uint64_t> sumOfFields(const std::string& text, const char* co
     return found == count ? std::optional<std::uint64_t>(sum) : std::nullopt;
 }
 
-#if defined(__linux__)
-
-// The whole of a small /proc file; nothing if it cannot be read.
+// The whole of a small /proc or /sys file; nothing if it cannot be read.
 std::optional<std::string> procText(const char* file) {
     std::FILE* in = std::fopen(file, "r");
     if (!in) {
@@ -56,6 +55,99 @@ std::optional<std::string> procText(const char* file) {
     std::fclose(in);
     return failed ? std::nullopt : std::optional<std::string>(std::move(text));
 }
+
+// The smaller of two bounds, either of which may be unknown.
+std::optional<std::uint64_t> smallerBound(std::optional<std::uint64_t> a,
+                                          std::optional<std::uint64_t> b) {
+    if (!a || (b && *b < *a)) {
+        return b;
+    }
+    return a;
+}
+
+// A whole decimal number of bytes, as the cgroup files hold one, with only
+// white space around it; nothing for anything else ("max" among them).
+std::optional<std::uint64_t> byteCount(const std::string& text) {
+    unsigned long long value = 0;
+    int consumed = 0;
+    if (std::sscanf(text.c_str(), " %20llu %n", &value, &consumed) != 1 ||
+        static_cast<std::size_t>(consumed) != text.size() || text.find('-') != std::string::npos) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(value);
+}
+
+// The value of the "<name> <bytes>" line of a memory.stat text.
+std::optional<std::uint64_t> statField(const std::string& stat, const std::string& name) {
+    std::size_t lineStart = 0;
+    while (lineStart < stat.size()) {
+        const std::size_t newline = stat.find('\n', lineStart);
+        const std::size_t lineEnd = newline == std::string::npos ? stat.size() : newline;
+        if (stat.compare(lineStart, name.size() + 1, name + " ") == 0) {
+            return byteCount(
+                stat.substr(lineStart + name.size(), lineEnd - lineStart - name.size()));
+        }
+        lineStart = lineEnd + 1;
+    }
+    return std::nullopt;
+}
+
+// The files of one version of the cgroup memory controller.
+struct CgroupMemoryFiles {
+    const char* mount; // below the root
+    const char* limit;
+    const char* usage;
+    const char* inactiveFileField; // in memory.stat
+};
+
+constexpr CgroupMemoryFiles cgroupV2Files = {"/sys/fs/cgroup", "memory.max", "memory.current",
+                                             "inactive_file"};
+constexpr CgroupMemoryFiles cgroupV1Files = {"/sys/fs/cgroup/memory", "memory.limit_in_bytes",
+                                             "memory.usage_in_bytes", "total_inactive_file"};
+
+// The room one group leaves; nothing if it sets no limit or cannot be read.
+std::optional<std::uint64_t> groupRoom(const std::string& directory,
+                                       const CgroupMemoryFiles& files) {
+    const std::optional<std::string> limitText = procText((directory + files.limit).c_str());
+    const std::optional<std::string> usageText = procText((directory + files.usage).c_str());
+    if (!limitText || !usageText) {
+        return std::nullopt;
+    }
+    const std::optional<std::uint64_t> limit = byteCount(*limitText);
+    const std::optional<std::uint64_t> usage = byteCount(*usageText);
+    if (!limit || !usage) {
+        return std::nullopt;
+    }
+    const std::uint64_t limitBytes = *limit;
+    std::uint64_t held = *usage;
+    if (const std::optional<std::string> stat = procText((directory + "memory.stat").c_str())) {
+        if (const std::optional<std::uint64_t> inactive =
+                statField(*stat, files.inactiveFileField)) {
+            held -= std::min(*inactive, held);
+        }
+    }
+    return limitBytes > held ? limitBytes - held : 0;
+}
+
+// The smallest room of the group at `group` (a path from /proc/self/cgroup)
+// and the groups above it.
+std::optional<std::uint64_t> roomUpTheHierarchy(const std::string& root, std::string group,
+                                                const CgroupMemoryFiles& files) {
+    std::optional<std::uint64_t> least;
+    for (;;) {
+        while (!group.empty() && group.back() == '/') {
+            group.pop_back();
+        }
+        least = smallerBound(least, groupRoom(root + files.mount + group + "/", files));
+        const std::size_t slash = group.rfind('/');
+        if (group.empty() || slash == std::string::npos) {
+            return least;
+        }
+        group.erase(slash);
+    }
+}
+
+#if defined(__linux__)
 
 std::optional<std::uint64_t> addressSpaceLimit() {
     rlimit limit{};
@@ -79,6 +171,43 @@ std::optional<std::uint64_t> addressSpaceUsedFromStatus(const std::string& statu
     return sumOfFields(status, names, 1);
 }
 
+std::optional<std::uint64_t> cgroupMemoryLeft(const std::string& root) {
+    const std::optional<std::string> membership = procText((root + "/proc/self/cgroup").c_str());
+    if (!membership) {
+        return std::nullopt;
+    }
+    // Lines of "<hierarchy id>:<controllers>:<path>"; version 2 is the one
+    // with id 0 and no controllers, version 1 names "memory" among its own.
+    std::optional<std::uint64_t> least;
+    std::size_t lineStart = 0;
+    while (lineStart < membership->size()) {
+        const std::size_t newline = membership->find('\n', lineStart);
+        const std::size_t lineEnd = newline == std::string::npos ? membership->size() : newline;
+        const std::string line = membership->substr(lineStart, lineEnd - lineStart);
+        lineStart = lineEnd + 1;
+        const std::size_t first = line.find(':');
+        const std::size_t second = first == std::string::npos ? first : line.find(':', first + 1);
+        if (second == std::string::npos) {
+            continue;
+        }
+        const std::string id = line.substr(0, first);
+        const std::string controllers = "," + line.substr(first + 1, second - first - 1) + ",";
+        const std::string group = line.substr(second + 1);
+        if (id == "0" && controllers == ",,") {
+            least = smallerBound(least, roomUpTheHierarchy(root, group, cgroupV2Files));
+        } else if (controllers.find(",memory,") != std::string::npos) {
+            least = smallerBound(least, roomUpTheHierarchy(root, group, cgroupV1Files));
+        }
+    }
+    return least;
+}
+
+std::optional<std::uint64_t> systemMemoryAvailable(const std::string& root) {
+    const std::optional<std::string> meminfo = procText((root + "/proc/meminfo").c_str());
+    return smallerBound(meminfo ? memoryAvailableFromMeminfo(*meminfo) : std::nullopt,
+                        cgroupMemoryLeft(root));
+}
+
 std::optional<std::uint64_t> memoryLeft(std::optional<std::uint64_t> systemAvailable,
                                         std::optional<std::uint64_t> addressSpaceLimit,
                                         std::optional<std::uint64_t> addressSpaceUsed) {
@@ -95,7 +224,6 @@ std::optional<std::uint64_t> memoryLeft(std::optional<std::uint64_t> systemAvail
 
 std::optional<std::uint64_t> availableMemoryBytes() {
 #if defined(__linux__)
-    const std::optional<std::string> meminfo = procText("/proc/meminfo");
     const std::optional<std::uint64_t> limit = addressSpaceLimit();
     std::optional<std::uint64_t> used;
     if (limit) {
@@ -103,7 +231,7 @@ std::optional<std::uint64_t> availableMemoryBytes() {
             used = addressSpaceUsedFromStatus(*status);
         }
     }
-    return memoryLeft(meminfo ? memoryAvailableFromMeminfo(*meminfo) : std::nullopt, limit, used);
+    return memoryLeft(systemMemoryAvailable(""), limit, used);
 #elif defined(_WIN32)
     MEMORYSTATUSEX status{};
     status.dwLength = sizeof status;

@@ -1,7 +1,9 @@
 // The memory the loader may take: the system's figures as Linux gives them
-// in /proc, read from fixture texts, the address-space limit as a bound, and
-// the limit of a real process.
+// in /proc, read from fixture texts; the process's memory cgroups, read from
+// fixture trees; the address-space limit as a bound; and the limit of a real
+// process.
 
+#include "tests/support/FileBytes.h"
 #include "tests/support/LimitedChild.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -9,13 +11,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
 using plovin::test::runWithAddressSpaceHeadroom;
 using plovin::test::TemporaryDirectory;
+using plovin::test::writeFileBytes;
 using Bytes = std::optional<std::uint64_t>;
 
 constexpr std::uint64_t kiB = 1024;
@@ -68,6 +74,137 @@ TEST(AvailableMemory, AddressSpaceLimitBoundsWhatIsLeft) {
     for (const auto& c : cases) {
         EXPECT_EQ(memoryLeft(c.system, c.limit, c.used), c.expected) << c.label;
     }
+}
+
+std::string bytesLine(std::uint64_t bytes) {
+    return std::to_string(bytes) + "\n";
+}
+
+// A root directory holding the files a test names, by their paths below it;
+// a path ending in '/' is made a directory, which opens but cannot be read
+// as a file (permissions would not stop a test run as root).
+class FixtureTree {
+public:
+    explicit FixtureTree(const std::vector<std::pair<std::string, std::string>>& files) {
+        for (const auto& [name, text] : files) {
+            const std::filesystem::path file = directory.path() / name.substr(1);
+            if (name.back() == '/') {
+                std::filesystem::create_directories(file);
+                continue;
+            }
+            std::filesystem::create_directories(file.parent_path());
+            writeFileBytes(file, text);
+        }
+    }
+
+    std::string root() const { return directory.path().string(); }
+
+private:
+    TemporaryDirectory directory;
+};
+
+// The cgroup trees as the kernel shows them below /sys/fs/cgroup, beside a
+// /proc/meminfo with 2000 MiB available: what the cgroups leave, and the
+// smaller of that and the system's figure.
+TEST(AvailableMemory, CgroupsBoundWhatIsLeft) {
+    const std::string meminfo = "MemAvailable: 2048000 kB\nSwapFree: 0 kB\n";
+    const Bytes system = 2000 * miB;
+    const std::string v2 = "/sys/fs/cgroup/user.slice";
+    const std::string v2Own = v2 + "/app.scope";
+    const std::string inV2Own = "0::/user.slice/app.scope\n";
+    const std::string v1 = "/sys/fs/cgroup/memory/docker";
+    const std::string v1Own = v1 + "/box";
+    const struct {
+        const char* label;
+        std::vector<std::pair<std::string, std::string>> files;
+        Bytes cgroups;
+    } cases[] = {
+        {"no cgroup file", {}, std::nullopt},
+        {"version 2, no limit anywhere (max)",
+         {{"/proc/self/cgroup", inV2Own},
+          {v2Own + "/memory.max", "max\n"},
+          {v2Own + "/memory.current", bytesLine(100 * miB)},
+          {v2 + "/memory.max", "max\n"},
+          {v2 + "/memory.current", bytesLine(300 * miB)}},
+         std::nullopt},
+        {"version 2, a limit below MemAvailable",
+         {{"/proc/self/cgroup", inV2Own},
+          {v2Own + "/memory.max", bytesLine(512 * miB)},
+          {v2Own + "/memory.current", bytesLine(100 * miB)},
+          {v2 + "/memory.max", "max\n"},
+          {v2 + "/memory.current", bytesLine(300 * miB)}},
+         412 * miB},
+        {"version 2, a tighter parent",
+         {{"/proc/self/cgroup", inV2Own},
+          {v2Own + "/memory.max", bytesLine(1024 * miB)},
+          {v2Own + "/memory.current", bytesLine(100 * miB)},
+          {v2 + "/memory.max", bytesLine(300 * miB)},
+          {v2 + "/memory.current", bytesLine(250 * miB)}},
+         50 * miB},
+        {"version 2, the inactive file cache counts as room",
+         {{"/proc/self/cgroup", inV2Own},
+          {v2Own + "/memory.max", bytesLine(512 * miB)},
+          {v2Own + "/memory.current", bytesLine(400 * miB)},
+          {v2Own + "/memory.stat", "anon 1000\nfile 300000000\nactive_file 4096\ninactive_file " +
+                                       bytesLine(200 * miB) + "shmem 0\n"}},
+         312 * miB},
+        {"version 2, more in use than the limit",
+         {{"/proc/self/cgroup", inV2Own},
+          {v2Own + "/memory.max", bytesLine(100 * miB)},
+          {v2Own + "/memory.current", bytesLine(101 * miB)}},
+         Bytes(0)},
+        {"version 2, the own group not mounted, its parent limits",
+         {{"/proc/self/cgroup", inV2Own},
+          {v2 + "/memory.max", bytesLine(700 * miB)},
+          {v2 + "/memory.current", bytesLine(200 * miB)}},
+         500 * miB},
+        {"version 1, the memory controller's group and its parent with no limit",
+         {{"/proc/self/cgroup",
+           "12:cpu,cpuacct:/docker/box\n4:memory:/docker/box\n1:name=systemd:/\n"},
+          {v1Own + "/memory.limit_in_bytes", bytesLine(400 * miB)},
+          {v1Own + "/memory.usage_in_bytes", bytesLine(150 * miB)},
+          {v1Own + "/memory.stat",
+           "cache 100\ninactive_file 5\ntotal_inactive_file " + bytesLine(10 * miB)},
+          {v1 + "/memory.limit_in_bytes", "9223372036854771712\n"},
+          {v1 + "/memory.usage_in_bytes", bytesLine(150 * miB)}},
+         260 * miB},
+        {"unreadable files set no bound",
+         {{"/proc/self/cgroup", inV2Own},
+          {v2Own + "/memory.max/", ""},
+          {v2Own + "/memory.current", bytesLine(100 * miB)},
+          {v2 + "/memory.max", bytesLine(300 * miB)},
+          {v2 + "/memory.current/", ""}},
+         std::nullopt},
+        {"unreadable membership", {{"/proc/self/cgroup/", ""}}, std::nullopt},
+        {"unparsable limits set no bound",
+         {{"/proc/self/cgroup", inV2Own},
+          {v2Own + "/memory.max", "lots\n"},
+          {v2Own + "/memory.current", bytesLine(100 * miB)},
+          {v2 + "/memory.max", "-5\n"},
+          {v2 + "/memory.current", bytesLine(100 * miB)}},
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::pair<std::string, std::string>> files = c.files;
+        files.emplace_back("/proc/meminfo", meminfo);
+        const FixtureTree tree(files);
+        EXPECT_EQ(cgroupMemoryLeft(tree.root()), c.cgroups) << c.label;
+        const Bytes expected = c.cgroups && *c.cgroups < *system ? c.cgroups : system;
+        EXPECT_EQ(systemMemoryAvailable(tree.root()), expected) << c.label;
+    }
+}
+
+// Whatever cgroup the test runs in (a container, a systemd slice), what the
+// loader is told keeps within the room that group leaves.
+TEST(AvailableMemory, TheProcessCgroupIsHonoured) {
+    const Bytes cgroups = cgroupMemoryLeft("");
+    if (!cgroups) {
+        GTEST_SKIP() << "no memory limit on this process's cgroups";
+    }
+    const Bytes available = availableMemoryBytes();
+    ASSERT_TRUE(available);
+    // The group's use may change between the two readings.
+    EXPECT_LE(*available, *cgroups + 64 * miB);
 }
 
 constexpr std::uint64_t childHeadroom = 64 * miB;
