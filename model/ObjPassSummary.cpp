@@ -54,10 +54,10 @@ void ObjPassSummary::addGroups(const unsigned char* bytes, std::size_t groups) {
     std::uint64_t lane[laneCount];
     std::memcpy(lane, lanes, sizeof lane);
     for (std::size_t g = 0; g < groups; ++g, bytes += groupSize) {
-        std::uint64_t words[laneCount];
-        std::memcpy(words, bytes, groupSize);
         for (std::size_t i = 0; i < laneCount; ++i) {
-            lane[i] = mixWord(lane[i], words[i]);
+            std::uint64_t word;
+            std::memcpy(&word, bytes + i * sizeof word, sizeof word);
+            lane[i] = mixWord(lane[i], word);
         }
     }
     std::memcpy(lanes, lane, sizeof lane);

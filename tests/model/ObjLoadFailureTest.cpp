@@ -262,8 +262,7 @@ TEST(ObjLoadFailure, FileRewrittenDuringTheSecondPass) {
     }
 }
 
-// A file of vertex lines of 32 bytes each, one group of four 64-bit words of
-// the pass summary per line: "v 3 5 17", spaces, newline.
+// A file of vertex lines of 32 bytes each: "v 3 5 17", spaces, newline.
 std::string vertexLinesOf32Bytes(int lines) {
     std::string line = "v 3 5 17";
     line.resize(31, ' ');
@@ -291,24 +290,33 @@ std::string withBytes(std::string text, std::initializer_list<std::pair<std::siz
 }
 
 // A file rewritten in place between the passes, at the same length: other
-// values, or edits that cancel out in a sum of its bytes or its words, even
-// weighted by their places. None may load as a mix of the two files.
+// values, or edits that cancel out in a sum of its bytes or of its 64-bit
+// words, even a sum that weighs each word by its place, in lanes of four or
+// eight words. None may load as a mix of the two files.
 TEST(ObjLoadFailure, FileRewrittenInPlaceBetweenThePasses) {
-    const std::string lines = vertexLinesOf32Bytes(512);
+    const std::string lines = vertexLinesOf32Bytes(1024);
     const std::string padded = oneVertexPaddedFile();
+    // The x of line i is at byte 32i + 2, the last digit of its z at 32i + 7:
+    // the low and the high byte of a 64-bit word.
+    const auto x = [](std::size_t line) { return line * 32 + 2; };
+    const auto z = [](std::size_t line) { return line * 32 + 7; };
     const struct {
         const char* label;
         std::string original;
         std::string rewritten;
     } rewrites[] = {
         {"other values, the same statements", "v 1 2 3\n", "v 4 5 6\n"},
-        // Words 32 bytes apart fall to the same lane of four 64-bit words.
-        {"one lane's words changed by +1, -2, +1", lines,
-         withBytes(lines, {{100 * 32 + 2, '4'}, {101 * 32 + 2, '1'}, {102 * 32 + 2, '4'}})},
-        // 8 KiB is 256 groups of 32 bytes: 256 times 2^56 is 2^64.
+        {"words 32 bytes apart changed by +1, -2, +1", lines,
+         withBytes(lines, {{x(100), '4'}, {x(101), '1'}, {x(102), '4'}})},
+        {"words 64 bytes apart changed by +1, -2, +1", lines,
+         withBytes(lines, {{x(100), '4'}, {x(102), '1'}, {x(104), '4'}})},
+        // 2^56 times 256 is 2^64: the changes wrap around to nothing in a
+        // weighted sum over groups of 32 bytes (8 KiB apart) or 64 (16 KiB).
         {"byte 7 of two words 8 KiB apart changed by +1 and -1", lines,
-         withBytes(lines, {{100 * 32 + 7, '8'}, {356 * 32 + 7, '6'}})},
-        {"one lane's bytes changed by -0x53, +0x53, +0x53, -0x53", padded,
+         withBytes(lines, {{z(100), '8'}, {z(356), '6'}})},
+        {"byte 7 of two words 16 KiB apart changed by +1 and -1", lines,
+         withBytes(lines, {{z(100), '8'}, {z(612), '6'}})},
+        {"bytes 32 apart changed by -0x53, +0x53, +0x53, -0x53", padded,
          withBytes(padded, {{0, '#'}, {32, 's'}, {64, 's'}, {96, ' '}})},
     };
     for (const auto& rewrite : rewrites) {
