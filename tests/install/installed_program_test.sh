@@ -7,8 +7,10 @@
 # given order from any working directory, then GLUT fails to open a display
 # and ends the run non-zero. That holds when the launcher is started by its
 # path, and through a symbolic link elsewhere after the installed tree has
-# been moved to another prefix. Without its data directory the launcher
-# prints one line naming it and ends with status 1.
+# been moved to another prefix. The launcher hands the program every
+# argument as given (empty ones, spaces, glob characters, leading dashes),
+# as a stand-in program in a copy of the tree records them. Without its data
+# directory the launcher prints one line naming it and ends with status 1.
 # Usage: installed_program_test.sh <cmake> <build dir> <bindir> <program> <datadir> <model name>...
 #        (the directories and the program relative to the prefix)
 set -euo pipefail
@@ -77,6 +79,21 @@ run_launcher "$work/prefix/$bindir/plovin" "$work/elsewhere" "launcher by its pa
 mv "$work/prefix" "$work/moved"
 ln -s "$work/moved/$bindir/plovin" "$work/links/plovin"
 run_launcher "$work/links/plovin" / "moved prefix, launcher through a link"
+
+# A copy of the tree whose program writes its arguments, each ended by a NUL.
+cp -a "$work/moved" "$work/stand-in"
+cat >"$work/stand-in/$program" <<'STANDIN'
+#!/bin/sh
+printf '%s\0' "$@" >"$PLOVIN_ARGUMENTS_OUT"
+STANDIN
+arguments=(-display "" "two words" "*" "Data*" "" "--geometry=1x1" "-" "a'b\"c" " lead" "$work")
+(cd "$work/elsewhere" && PLOVIN_ARGUMENTS_OUT=$work/arguments \
+    "$work/stand-in/$bindir/plovin" "${arguments[@]}") ||
+    fail "the launcher of the stand-in program failed"
+if ! printf '%s\0' "${arguments[@]}" | cmp -s - "$work/arguments"; then
+    fail "the launcher changed the arguments: $(tr '\0' '|' <"$work/arguments")"
+fi
+e2e_pass "the launcher hands the program every argument unchanged (${#arguments[@]} of them)"
 
 e2e_check_launcher_without_data "$work/links/plovin" "$work/moved/$datadir"
 echo "PASS: installed into a temporary prefix; the launcher runs the program from $datadir"
