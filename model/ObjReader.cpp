@@ -5,7 +5,9 @@
 #include "model/ObjStatementParser.h"
 #include "model/StrEqual.h"
 
+#include <memory>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -43,32 +45,42 @@ struct ModelFiller {
     bool operator()(const char* begin, const char* end) {
         if (strEqual(begin, "v ", 2)) {
             if (!hasRoom(filled.vertices, model.vertexCount)) {
-                return false;
+                return stopAtOverrun();
             }
-            ObjStatementParser::readVector(begin, end, 1, model.vertices[filled.vertices++]);
+            ObjStatementParser::readVector(begin, end, ObjVectorStatement::Vertex,
+                                           model.vertices[nextEntry(filled.vertices)]);
         } else if (strEqual(begin, "vn", 2)) {
             if (!hasRoom(filled.normals, model.normalCount)) {
-                return false;
+                return stopAtOverrun();
             }
-            ObjStatementParser::readVector(begin, end, 2, model.normals[filled.normals++]);
+            ObjStatementParser::readVector(begin, end, ObjVectorStatement::Normal,
+                                           model.normals[nextEntry(filled.normals)]);
         } else if (strEqual(begin, "f ", 2)) {
             if (!hasRoom(filled.faces, model.faceCount)) {
-                return false;
+                return stopAtOverrun();
             }
-            ObjStatementParser::readFace(begin, end, withTexCoords, model.faces[filled.faces++]);
+            ObjStatementParser::readFace(begin, end, withTexCoords,
+                                         model.faces[nextEntry(filled.faces)]);
         } else if (strEqual(begin, "vt", 2)) {
             if (!hasRoom(filled.texCoords, model.texCoordCount)) {
-                return false;
+                return stopAtOverrun();
             }
             ++filled.texCoords;
         }
         return true;
     }
 
-    bool hasRoom(std::int64_t used, std::int32_t size) {
-        overrun = used >= size;
-        return !overrun;
+    static bool hasRoom(std::int64_t used, std::int32_t size) { return used < size; }
+
+    // Ends the pass: the file holds more statements than were counted.
+    bool stopAtOverrun() {
+        overrun = true;
+        return false;
     }
+
+    // The index of the next entry, counted as taken; only called after
+    // hasRoom, so it lies in the array.
+    static std::size_t nextEntry(std::int64_t& used) { return static_cast<std::size_t>(used++); }
 };
 
 template <typename Element>
@@ -93,35 +105,39 @@ void allocateArrays(ObjModel& model, const ObjStatementCounts& counts, bool advi
     model.faces = allocateArray<ObjFace>(counts.faces, adviseHuge);
 }
 
-void readOpenFile(std::FILE* file, ObjModel& model, const ObjReader::Settings& settings,
-                  const ObjReader::Progress& progress, ObjReadOutcome& outcome) {
+// Closes the file when reading ends, however it ends.
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using OpenFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// Both passes over the open file; `counts` is set once the counting pass
+// has finished, whatever happens after it.
+Status readOpenFile(std::FILE* file, ObjModel& model, const ObjReader::Settings& settings,
+                    const ObjReader::Progress& progress,
+                    std::optional<ObjStatementCounts>& counts) {
     ObjPieceScanner scanner(file, settings.blockSize);
     StatementCounter counter;
     if (!scanner.forEachPiece(counter)) {
-        outcome.status = Status::FailedToRead;
-        return;
+        return Status::FailedToRead;
     }
     if (!counter.counts.fitInModel()) {
-        outcome.status = Status::TooManyStatements;
-        return;
+        return Status::TooManyStatements;
     }
-    outcome.counted = true;
-    outcome.counts = counter.counts;
+    counts = counter.counts;
     if (progress.counted) {
-        progress.counted(outcome.counts);
+        progress.counted(*counts);
     }
-    if (!ObjReader::arraysFit(outcome.counts, settings)) {
-        outcome.status = Status::OutOfMemory;
-        return;
+    if (!ObjReader::arraysFit(*counts, settings)) {
+        return Status::OutOfMemory;
     }
-    allocateArrays(model, outcome.counts, settings.adviseHugePages);
+    allocateArrays(model, *counts, settings.adviseHugePages);
     const ObjPassSummary counted = scanner.summary();
     if (settings.betweenPasses) {
         settings.betweenPasses(file);
     }
     if (!scanner.rewind()) {
-        outcome.status = Status::FailedToRead;
-        return;
+        return Status::FailedToRead;
     }
     scanner.setBeforeBlockRead(&settings.beforeFillingBlockRead);
     ModelFiller filler{model, model.texCoordCount > 0, {}};
@@ -133,9 +149,10 @@ void readOpenFile(std::FILE* file, ObjModel& model, const ObjReader::Settings& s
     // nothing: a changed file whose summary collides with the old one's
     // still fails if its statements changed.
     const bool sameBytes = scanner.summary() == counted;
-    if (!readToEnd || filler.overrun || filler.filled != outcome.counts || !sameBytes) {
-        outcome.status = Status::FailedToRead;
+    if (!readToEnd || filler.overrun || filler.filled != *counts || !sameBytes) {
+        return Status::FailedToRead;
     }
+    return Status::Loaded;
 }
 
 } // namespace
@@ -143,7 +160,7 @@ void readOpenFile(std::FILE* file, ObjModel& model, const ObjReader::Settings& s
 ObjReadOutcome ObjReader::read(const char* path, ObjModel& model, const Progress& progress) const {
     ObjReadOutcome outcome;
     model = ObjModel();
-    std::FILE* file = std::fopen(path, "rt");
+    const OpenFile file(std::fopen(path, "rt"));
     if (!file) {
         outcome.status = Status::FailedToOpen;
         return outcome;
@@ -151,12 +168,14 @@ ObjReadOutcome ObjReader::read(const char* path, ObjModel& model, const Progress
     if (progress.opened) {
         progress.opened();
     }
+    std::optional<ObjStatementCounts> counts;
     try {
-        readOpenFile(file, model, settings, progress, outcome);
+        outcome.status = readOpenFile(file.get(), model, settings, progress, counts);
     } catch (const std::bad_alloc&) {
         outcome.status = Status::OutOfMemory;
     }
-    std::fclose(file);
+    outcome.counted = counts.has_value();
+    outcome.counts = counts.value_or(ObjStatementCounts());
     if (outcome.status != Status::Loaded) {
         // Nothing half-read is kept.
         model = ObjModel();

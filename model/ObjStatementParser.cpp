@@ -27,10 +27,17 @@ struct PieceString {
     }
 };
 
-void scanVector(const char* begin, const char* end, int prefixLength, ObjVector& vector) {
+// The characters before the first number: "v" or "vn" (the space after "v"
+// is skipped as the numbers' leading white space).
+std::ptrdiff_t prefixLength(ObjVectorStatement statement) {
+    return statement == ObjVectorStatement::Vertex ? 1 : 2;
+}
+
+void scanVector(const char* begin, const char* end, ObjVectorStatement statement,
+                ObjVector& vector) {
     const PieceString piece(begin, end);
     vector = ObjVector{};
-    if (prefixLength == 1) {
+    if (statement == ObjVectorStatement::Vertex) {
         std::sscanf(piece.text, "v %f %f %f", &vector.x, &vector.y, &vector.z);
     } else {
         std::sscanf(piece.text, "vn %f %f %f", &vector.x, &vector.y, &vector.z);
@@ -73,9 +80,10 @@ Result readCorner(Scanner& scanner, bool withTexCoords, ObjFace& face, int corne
 }
 
 template <bool NewlineEnded>
-void readVectorFrom(const char* begin, const char* end, int prefixLength, ObjVector& target) {
+void readVectorFrom(const char* begin, const char* end, ObjVectorStatement statement,
+                    ObjVector& target) {
     ObjVector vector{};
-    ObjNumberScanner<NewlineEnded> scanner(begin + prefixLength, end);
+    ObjNumberScanner<NewlineEnded> scanner(begin + prefixLength(statement), end);
     Result result = scanner.readFloat(vector.x);
     if (result == Result::Matched) {
         result = scanner.readFloat(vector.y);
@@ -84,7 +92,7 @@ void readVectorFrom(const char* begin, const char* end, int prefixLength, ObjVec
         result = scanner.readFloat(vector.z);
     }
     if (result == Result::Unsure) {
-        scanVector(begin, end, prefixLength, vector);
+        scanVector(begin, end, statement, vector);
     }
     target = vector;
 }
@@ -108,12 +116,12 @@ bool endsInNewline(const char* end) {
 
 } // namespace
 
-void ObjStatementParser::readVector(const char* begin, const char* end, int prefixLength,
-                                    ObjVector& target) {
+void ObjStatementParser::readVector(const char* begin, const char* end,
+                                    ObjVectorStatement statement, ObjVector& target) {
     if (endsInNewline(end)) {
-        readVectorFrom<true>(begin, end, prefixLength, target);
+        readVectorFrom<true>(begin, end, statement, target);
     } else {
-        readVectorFrom<false>(begin, end, prefixLength, target);
+        readVectorFrom<false>(begin, end, statement, target);
     }
 }
 

@@ -22,7 +22,7 @@ void Object::draw() const {
     }
     const ObjModel& m = *model;
     for (std::int32_t f = 0; f < m.faceCount; ++f) {
-        const ObjFace& face = m.faces[f];
+        const ObjFace& face = m.faces[static_cast<std::size_t>(f)];
         glColor3f(1.0f, 1.0f, 1.0f);
         glBegin(GL_POLYGON);
         for (int k = 0; k < 4; ++k) {
@@ -33,10 +33,10 @@ void Object::draw() const {
             }
             const std::int32_t normal = face.normal[k];
             if (normal >= 1 && normal <= m.normalCount) {
-                const ObjVector& n = m.normals[normal - 1];
+                const ObjVector& n = m.normals[static_cast<std::size_t>(normal - 1)];
                 glNormal3f(n.x, n.y, n.z);
             }
-            const ObjVector& v = m.vertices[vertex - 1];
+            const ObjVector& v = m.vertices[static_cast<std::size_t>(vertex - 1)];
             glVertex3f(v.x, v.y, v.z);
         }
         glEnd();
