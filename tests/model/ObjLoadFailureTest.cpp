@@ -5,6 +5,7 @@
 
 #include "tests/support/FileBytes.h"
 #include "tests/support/FileFaults.h"
+#include "tests/support/FixtureText.h"
 #include "tests/support/NamedPipe.h"
 #include "tests/support/ObjRecordComparison.h"
 #include "tests/support/StdoutCapture.h"
@@ -29,14 +30,14 @@ using plovin::test::appendFileBytes;
 using plovin::test::expectEmptyRecord;
 using plovin::test::makeReadsFail;
 using plovin::test::NamedPipe;
+using plovin::test::smallModel;
+using plovin::test::smallModelCounts;
 using plovin::test::StdoutCapture;
 using plovin::test::TemporaryWorkingDirectory;
 using Status = ObjReadOutcome::Status;
 
 // Two vertices, a normal and a triangle: 2 * 12 + 12 + 48 = 84 bytes of arrays.
-const std::string smallModel = "v 0 0 0\nv 1 0 0\nvn 0 0 1\nf 1//1 2//1 1//1\n";
 constexpr std::uint64_t smallModelArrayBytes = 84;
-const std::string smallModelCounts = "2 Vertexs, 1 Normals, 0 TexCoord, 1 Faces \n";
 
 // What reached a temporary file through `print`, as it would reach a pipe.
 template <typename Print> std::string printed(Print&& print) {
@@ -128,7 +129,7 @@ void expectUnreadableAfterCounting(const TemporaryWorkingDirectory& directory,
     ObjReader::Settings settings;
     settings.betweenPasses = betweenPasses;
     ObjModel model;
-    const std::string path = (directory.path() / "Data" / "Models" / "case.obj").string();
+    const std::string path = directory.modelPath("case").string();
     const auto [outcome, lines] = readAndReport(path, settings, model);
     EXPECT_EQ(outcome.status, Status::FailedToRead);
     EXPECT_EQ(lines, "file opened\n" + smallModelCounts + "*** Failed to read the file !\n");
@@ -138,7 +139,7 @@ void expectUnreadableAfterCounting(const TemporaryWorkingDirectory& directory,
 TEST(ObjLoadFailure, FileTruncatedBetweenThePasses) {
     TemporaryWorkingDirectory directory;
     directory.writeModel("case", smallModel);
-    const auto file = directory.path() / "Data" / "Models" / "case.obj";
+    const auto file = directory.modelPath("case");
     expectUnreadableAfterCounting(directory, [&file](std::FILE*) {
         std::filesystem::resize_file(file, smallModel.size() / 2);
     });
@@ -147,7 +148,7 @@ TEST(ObjLoadFailure, FileTruncatedBetweenThePasses) {
 TEST(ObjLoadFailure, FileGrownBetweenThePasses) {
     TemporaryWorkingDirectory directory;
     directory.writeModel("case", smallModel);
-    const auto file = directory.path() / "Data" / "Models" / "case.obj";
+    const auto file = directory.modelPath("case");
     const struct {
         const char* label;
         const char* added;
@@ -190,7 +191,7 @@ TEST(ObjLoadFailure, ReadErrorInTheSecondPassOfACommentOnlyFile) {
     for (const bool atTheEnd : {false, true}) {
         TemporaryWorkingDirectory directory;
         directory.writeModel("case", comments);
-        const std::string path = (directory.path() / "Data" / "Models" / "case.obj").string();
+        const std::string path = directory.modelPath("case").string();
         ObjReader::Settings settings;
         settings.blockSize = blockSize;
         const auto failReads = [&directory](std::FILE* file) {
@@ -239,7 +240,7 @@ TEST(ObjLoadFailure, FileRewrittenDuringTheSecondPass) {
     for (const auto& rewrite : rewrites) {
         TemporaryWorkingDirectory directory;
         directory.writeModel("case", original);
-        const auto file = directory.path() / "Data" / "Models" / "case.obj";
+        const auto file = directory.modelPath("case");
         int blockReads = 0;
         ObjReader::Settings settings;
         settings.blockSize = blockSize;
@@ -324,7 +325,7 @@ TEST(ObjLoadFailure, FileRewrittenInPlaceBetweenThePasses) {
         ASSERT_NE(rewrite.original, rewrite.rewritten) << rewrite.label;
         TemporaryWorkingDirectory directory;
         directory.writeModel("case", rewrite.original);
-        const auto file = directory.path() / "Data" / "Models" / "case.obj";
+        const auto file = directory.modelPath("case");
         ObjReader::Settings settings;
         settings.betweenPasses = [&](std::FILE*) {
             std::FILE* writer = std::fopen(file.string().c_str(), "r+b");
@@ -347,7 +348,7 @@ TEST(ObjLoadFailure, FileRewrittenInPlaceBetweenThePasses) {
 // elsewhere it does not open.
 TEST(ObjLoadFailure, DirectoryIsNotReadAsAModel) {
     TemporaryWorkingDirectory directory;
-    std::filesystem::create_directory(directory.path() / "Data" / "Models" / "folder.obj");
+    std::filesystem::create_directory(directory.modelPath("folder"));
     Object object;
     StdoutCapture capture;
     object.ObjLoadModel("folder");
@@ -361,42 +362,33 @@ TEST(ObjLoadFailure, DirectoryIsNotReadAsAModel) {
     expectEmptyRecord(*object.model);
 }
 
-// A pipe is counted as its writer sends it, then cannot be read again.
+// A pipe is counted as its writer sends it, then cannot go back to its
+// start for the second pass, whatever it held: statements, a comment only,
+// or nothing (which reads the same, nothing, a second time, and still fails).
 TEST(ObjLoadFailure, NamedPipeIsCountedButCannotBeReadTwice) {
-    TemporaryWorkingDirectory directory;
-    NamedPipe pipe(directory.path() / "Data" / "Models" / "pipe.obj");
-    if (!pipe.created()) {
-        GTEST_SKIP() << "no named pipes on this platform";
-    }
-    bool written = false;
-    std::thread writer([&pipe, &written] { written = pipe.write(smallModel); });
-    ObjModel model;
-    const ObjReadOutcome outcome = ObjReader().read(pipe.path().c_str(), model);
-    writer.join();
-    EXPECT_TRUE(written);
-    EXPECT_EQ(reportOf(outcome),
-              "file opened\n" + smallModelCounts + "*** Failed to read the file !\n");
-    expectEmptyRecord(model);
-}
-
-// A pipe with nothing counted in it cannot go back to its start either:
-// an empty one reads the same, nothing, a second time, and still fails.
-TEST(ObjLoadFailure, NamedPipeWithNoStatementsCannotBeReadTwice) {
     const std::string noCounts = "0 Vertexs, 0 Normals, 0 TexCoord, 0 Faces \n";
-    for (const std::string content : {"# only a comment\n", ""}) {
+    const struct {
+        const char* label;
+        std::string content;
+        std::string counts;
+    } cases[] = {
+        {"a small model", smallModel, smallModelCounts},
+        {"a comment only", "# only a comment\n", noCounts},
+        {"nothing", "", noCounts},
+    };
+    for (const auto& c : cases) {
         TemporaryWorkingDirectory directory;
-        NamedPipe pipe(directory.path() / "Data" / "Models" / "pipe.obj");
+        NamedPipe pipe(directory.modelPath("pipe"));
         if (!pipe.created()) {
             GTEST_SKIP() << "no named pipes on this platform";
         }
         bool written = false;
-        std::thread writer([&pipe, &written, &content] { written = pipe.write(content); });
+        std::thread writer([&pipe, &written, &c] { written = pipe.write(c.content); });
         ObjModel model;
         const auto [outcome, lines] = readAndReport(pipe.path(), ObjReader::Settings(), model);
         writer.join();
-        EXPECT_TRUE(written) << "content: " << content;
-        EXPECT_EQ(lines, "file opened\n" + noCounts + "*** Failed to read the file !\n")
-            << "content: " << content;
+        EXPECT_TRUE(written) << c.label;
+        EXPECT_EQ(lines, "file opened\n" + c.counts + "*** Failed to read the file !\n") << c.label;
         expectEmptyRecord(model);
     }
 }
@@ -407,7 +399,7 @@ TEST(ObjLoadFailure, NamedPipeWithNoStatementsCannotBeReadTwice) {
 TEST(ObjLoadFailure, MemoryCheckRefusesOnlyArraysThatDoNotFitWithTheReserve) {
     TemporaryWorkingDirectory directory;
     directory.writeModel("case", smallModel);
-    const std::string path = (directory.path() / "Data" / "Models" / "case.obj").string();
+    const std::string path = directory.modelPath("case").string();
     const std::uint64_t needed = smallModelArrayBytes + ObjReader::windowReserveBytes;
     ObjReader::Settings settings;
 

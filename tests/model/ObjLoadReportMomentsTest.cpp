@@ -5,6 +5,7 @@
 
 #include "tests/support/FileBytes.h"
 #include "tests/support/FileFaults.h"
+#include "tests/support/FixtureText.h"
 #include "tests/support/ObjRecordComparison.h"
 #include "tests/support/StdoutCapture.h"
 #include "tests/support/TemporaryWorkingDirectory.h"
@@ -26,11 +27,10 @@ using plovin::test::expectEmptyRecord;
 using plovin::test::fileFaultsAvailable;
 using plovin::test::makeNamedPipe;
 using plovin::test::readFileBytes;
+using plovin::test::smallModel;
+using plovin::test::smallModelCounts;
 using plovin::test::StdoutCapture;
 using plovin::test::TemporaryWorkingDirectory;
-
-const std::string smallModel = "v 0 0 0\nv 1 0 0\nvn 0 0 1\nf 1//1 2//1 1//1\n";
-const std::string smallModelCounts = "2 Vertexs, 1 Normals, 0 TexCoord, 1 Faces \n";
 
 // How long to wait for a line that should already be out. Only a failing
 // test waits this long.
@@ -61,7 +61,7 @@ TEST(ObjLoadReportMoments, EachLineIsOutWhileTheNextStepWaits) {
         GTEST_SKIP() << "no named pipes on this platform";
     }
     TemporaryWorkingDirectory directory;
-    const auto pipe = directory.path() / "Data" / "Models" / "waiting.obj";
+    const auto pipe = directory.modelPath("waiting");
     ASSERT_TRUE(makeNamedPipe(pipe));
     const std::string pathLine = "Data/Models/waiting.obj\n";
 
@@ -94,7 +94,7 @@ TEST(ObjLoadReportMoments, EachLineIsOutWhileTheNextStepWaits) {
 TEST(ObjLoadReportMoments, CountsAreOutBeforeTheFillingPass) {
     TemporaryWorkingDirectory directory;
     directory.writeModel("case", smallModel);
-    const std::string path = (directory.path() / "Data" / "Models" / "case.obj").string();
+    const std::string path = directory.modelPath("case").string();
     const auto reportPath = directory.path() / "report.txt";
     std::FILE* out = std::fopen(reportPath.string().c_str(), "wb");
     ASSERT_NE(out, nullptr);

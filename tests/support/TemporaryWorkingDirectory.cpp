@@ -17,7 +17,11 @@ TemporaryWorkingDirectory::~TemporaryWorkingDirectory() {
 }
 
 void TemporaryWorkingDirectory::writeModel(const std::string& name, const std::string& text) const {
-    writeFileBytes(path() / "Data" / "Models" / (name + ".obj"), text);
+    writeFileBytes(modelPath(name), text);
+}
+
+std::filesystem::path TemporaryWorkingDirectory::modelPath(const std::string& name) const {
+    return path() / "Data" / "Models" / (name + ".obj");
 }
 
 } // namespace plovin::test

@@ -21,6 +21,9 @@ public:
     // Writes Data/Models/<name>.obj byte for byte (line ends are kept as given).
     void writeModel(const std::string& name, const std::string& text) const;
 
+    // Data/Models/<name>.obj in this directory.
+    std::filesystem::path modelPath(const std::string& name) const;
+
     const std::filesystem::path& path() const { return directory.path(); }
 
 private:
