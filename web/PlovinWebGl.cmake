@@ -3,12 +3,7 @@
 # web/gl (plovin_webgl, which also brings the headers GL/gl.h, GL/glu.h and
 # GL/freeglut.h) and emscripten's GLUT, a JavaScript library that every
 # emscripten link includes.
-if(EXISTS ${PROJECT_SOURCE_DIR}/web/gl/CMakeLists.txt)
-    add_subdirectory(${PROJECT_SOURCE_DIR}/web/gl ${PROJECT_BINARY_DIR}/web/gl)
-else()
-    message(WARNING "No web/gl: emscripten's own GL stands in, which cannot draw the scene")
-    add_library(plovin_webgl INTERFACE)
-endif()
+add_subdirectory(${PROJECT_SOURCE_DIR}/web/gl ${PROJECT_BINARY_DIR}/web/gl)
 add_library(OpenGL::GL INTERFACE IMPORTED)
 target_link_libraries(OpenGL::GL INTERFACE plovin_webgl)
 add_library(OpenGL::GLU INTERFACE IMPORTED)
