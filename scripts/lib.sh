@@ -24,7 +24,8 @@
 #   PLOVIN_DEB_PACKAGES    what the Debian package is built and checked with
 #   PLOVIN_WEB_PACKAGES    emscripten and Node (the web build and its tests
 #                          under Node)
-#   PLOVIN_BROWSER_PACKAGES  Chromium and npm (the page's tests in a browser)
+#   PLOVIN_BROWSER_PACKAGES  Chromium, Firefox, Xvfb and npm (the page's
+#                            tests in two browsers)
 
 PLOVIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -48,7 +49,7 @@ PLOVIN_DEB_PACKAGES=(dpkg-dev lintian desktop-file-utils appstream)
 # counts when its commands are on the PATH; Debian's npm package would
 # conflict with it, so it is installed only where no npm command is found.
 PLOVIN_WEB_PACKAGES=(emscripten nodejs)
-PLOVIN_BROWSER_PACKAGES=(nodejs npm chromium)
+PLOVIN_BROWSER_PACKAGES=(nodejs npm chromium firefox-esr xvfb xauth)
 
 # The commands of each package that the scripts and tests use. A package
 # also counts as present when all of them are on the PATH, installed by other
@@ -74,6 +75,8 @@ declare -gA PLOVIN_PACKAGE_TOOLS=(
     [nodejs]=node
     [npm]=npm
     [chromium]=chromium
+    [firefox-esr]=firefox-esr
+    [xauth]=xauth
 )
 
 plovin_tool_package() {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the program for the web with emscripten (Release) and writes the
-# zip of its page:
+# Builds the program for the web with emscripten (Release), zips its page
+# (the build's target plovin_web_zip) and copies the zip to dist/:
 #
 #   dist/plovin-<version>-web.zip
 #       plovin-<version>-web/index.html, plovin.js (the program, its
@@ -31,23 +31,13 @@ tests=()
 [[ -f $build/CMakeCache.txt ]] || tests=(-DPLOVIN_BUILD_TESTS=OFF)
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/emscripten.cmake" \
     -DCMAKE_BUILD_TYPE=Release "${tests[@]}" "${extra_cmake[@]}" >&2
-cmake --build "$build" -j "$(plovin_jobs)" --target plovin >&2
+cmake --build "$build" -j "$(plovin_jobs)" --target plovin_web_zip >&2
 
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-[[ -n $version ]] || {
-    echo "package-web: no project version in $build/CMakeCache.txt" >&2
+zips=("$build"/plovin-*-web.zip)
+if ((${#zips[@]} != 1)) || [[ ! -f ${zips[0]} ]]; then
+    echo "package-web: no single plovin-*-web.zip in $build" >&2
     exit 1
-}
-name=plovin-$version-web
-
-# The folder is put together beside the page, then zipped whole.
-staging=$build/zip
-rm -rf "$staging"
-mkdir -p "$staging/$name"
-cp "$build/page/index.html" "$build/page/plovin.js" "$staging/$name/"
-cp "$root/LICENSE" "$staging/$name/LICENSE.txt"
+fi
 mkdir -p "$dist"
-zip=$dist/$name.zip
-rm -f "$zip"
-(cd "$staging" && cmake -E tar cf "$zip" --format=zip "$name")
-echo "$zip"
+cp "${zips[0]}" "$dist/"
+echo "$dist/$(basename "${zips[0]}")"

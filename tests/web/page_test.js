@@ -284,7 +284,7 @@ async function runPage(options, url, label, expectedLines, report) {
             `${label}: with the controls locked (f) a pointer move changes nothing`);
         const compare = await session.browser.newPage();
         for (const name of frameNames) {
-            fs.writeFileSync(path.join(options.out, `${label}-${name}.png`), frames[name]);
+            fs.writeFileSync(path.join(options.out, `${options.browser}-${label}-${name}.png`), frames[name]);
             const linux = fs.readFileSync(path.join(options.linuxFrames, `${name}.png`));
             const result = await compareFrames(compare, frames[name], linux);
             if (result.sizes) {
