@@ -9,6 +9,9 @@
 #include "CallScript.h"
 #include "DrawnPrimitives.h"
 #include "FixedFunctionPipeline.h"
+#include "model/ObjModel.h"
+#include "model/ObjReader.h"
+#include "scene/ModelNames.h"
 #include "tests/support/FeedbackCapture.h"
 #include "tests/support/GlTestWindow.h"
 
@@ -110,6 +113,32 @@ CallScript floorLines(float y, float extent, float spacing) {
         s.vertex(at, y, -extent).vertex(at, y, extent);
     }
     s.end();
+    return s;
+}
+
+// A shipped model's faces, sent as the program's model drawing sends them:
+// white, one polygon per face, a normal before each corner.
+CallScript shippedModel(const char* name) {
+    const std::string path = std::string(PLOVIN_WEBGL_MODELS_DIR "/") + name + ".obj";
+    ObjModel model;
+    EXPECT_EQ(ObjReader().read(path.c_str(), model).status, ObjReadOutcome::Status::Loaded) << path;
+    CallScript s;
+    for (std::int32_t f = 0; f < model.faceCount; ++f) {
+        const ObjFace& face = model.faces[f];
+        s.colour(1, 1, 1).begin(GL_POLYGON);
+        for (int k = 0; k < 4; ++k) {
+            if (face.vertex[k] < 1 || face.vertex[k] > model.vertexCount) {
+                continue;
+            }
+            if (face.normal[k] >= 1 && face.normal[k] <= model.normalCount) {
+                const ObjVector& n = model.normals[face.normal[k] - 1];
+                s.normal(n.x, n.y, n.z);
+            }
+            const ObjVector& v = model.vertices[face.vertex[k] - 1];
+            s.vertex(v.x, v.y, v.z);
+        }
+        s.end();
+    }
     return s;
 }
 
@@ -320,6 +349,28 @@ const std::vector<PipelineCase>& pipelineCases() {
                  .vertex(3, 2.5f, -7)
                  .vertex(1.5f, 1.5f, -6)
                  .end();
+         }},
+        {"ShippedModelsLitLikeTheProgram",
+         [] {
+             // The three models turned as the world turns them, side by side
+             // in full view (GL would cut polygons at the window's edges).
+             return programView()
+                 .then(programLighting())
+                 .translate(0, -5, -50)
+                 .pushMatrix()
+                 .translate(-25, 0, 0)
+                 .rotate(45, 1, 0, 0)
+                 .rotate(60, 0, 1, 0)
+                 .rotate(30, 0, 0, 1)
+                 .then(shippedModel(spinModelName))
+                 .popMatrix()
+                 .then(shippedModel(sphereModelName))
+                 .pushMatrix()
+                 .translate(25, 5, 0)
+                 .rotate(110, 1, 0, 0)
+                 .rotate(20, 0, 0, 1)
+                 .then(shippedModel(torusModelName))
+                 .popMatrix();
          }},
         {"PolygonModeLine",
          [] {

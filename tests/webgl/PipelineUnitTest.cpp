@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -289,30 +288,34 @@ TEST(WebGlUnsupportedCalls, TheProgramsOwnCallsAreAllSupported) {
 
 // --- Vertex buffer ---------------------------------------------------------------
 
-TEST(WebGlVertexBufferLayout, PositionsAsFloatsThenColourLevels) {
+TEST(WebGlVertexBufferLayout, OneColouredPrimitivesGetExactLevelsOthersKeepTheirColours) {
     DrawBatch batch;
-    const ClipVertex a{{1.5f, -2, 3, 4}, {0.7f, 0, 1, 0.5f}};
-    const ClipVertex b{{-1, 0.25f, 0, 1}, {2.0f, -1.0f, 0.95f, 1}};
-    batch.addLine(a, b);
+    const ClipVertex grey1{{1.5f, -2, 3, 4}, {0.7f, 0.7f, 0.7f, 1}};
+    const ClipVertex grey2{{-1, 0.25f, 0, 1}, {0.7f, 0.7f, 0.7f, 1}};
+    batch.addLine(grey1, grey2);
+    const ClipVertex lit1{{0, 0, 0, 1}, {0.7f, 0.3f, 0, 1}};
+    const ClipVertex lit2{{1, 0, 0, 1}, {0.9f, 0.3f, 0, 1}};
+    const ClipVertex lit3{{0, 1, 0, 1}, {0.5f, 0.2f, 0, 1}};
+    batch.addTriangle(lit1, lit2, lit3);
+    // A face lit alike at every corner: one colour, out of range too.
+    const ClipVertex bright{{0, 0, 1, 1}, {1.5f, -0.5f, 0.95f, 1}};
+    batch.addTriangle(bright, bright, bright);
     VertexPacker packer;
     packer.pack(batch);
-    const auto& bytes = packer.bytes();
-    ASSERT_EQ(bytes.size(), 2 * VertexPacker::stride);
-    for (std::size_t k = 0; k < 2; ++k) {
-        const ClipVertex& v = k == 0 ? a : b;
-        float position[4];
-        std::memcpy(position,
-                    bytes.data() + k * VertexPacker::stride + VertexPacker::positionOffset,
-                    sizeof position);
-        EXPECT_EQ(position[0], v.position.x);
-        EXPECT_EQ(position[1], v.position.y);
-        EXPECT_EQ(position[2], v.position.z);
-        EXPECT_EQ(position[3], v.position.w);
-    }
-    const std::uint8_t* colourA = bytes.data() + VertexPacker::colourOffset;
-    const std::uint8_t* colourB = colourA + VertexPacker::stride;
-    EXPECT_EQ(std::vector<int>(colourA, colourA + 4), (std::vector<int>{178, 0, 255, 128}));
-    EXPECT_EQ(std::vector<int>(colourB, colourB + 4), (std::vector<int>{255, 0, 242, 255}));
+    const std::vector<float>& floats = packer.floats();
+    ASSERT_EQ(floats.size(), 8 * VertexPacker::floatsPerVertex);
+    auto vertex = [&](std::size_t k) {
+        const float* f = floats.data() + k * VertexPacker::floatsPerVertex;
+        return std::vector<float>(f, f + VertexPacker::floatsPerVertex);
+    };
+    // 0.7 is 178.5 levels; the desktop stores 178.
+    const float level178 = 178.0f / 255.0f;
+    EXPECT_EQ(vertex(0), (std::vector<float>{1.5f, -2, 3, 4, level178, level178, level178, 1}));
+    EXPECT_EQ(vertex(1), (std::vector<float>{-1, 0.25f, 0, 1, level178, level178, level178, 1}));
+    EXPECT_EQ(vertex(2), (std::vector<float>{0, 0, 0, 1, 0.7f, 0.3f, 0, 1}));
+    EXPECT_EQ(vertex(3), (std::vector<float>{1, 0, 0, 1, 0.9f, 0.3f, 0, 1}));
+    EXPECT_EQ(vertex(4), (std::vector<float>{0, 1, 0, 1, 0.5f, 0.2f, 0, 1}));
+    EXPECT_EQ(vertex(7), (std::vector<float>{0, 0, 1, 1, 1, 0, 242.0f / 255.0f, 1}));
 }
 
 TEST(WebGlColourLevels, OutOfRangeAndNaNAreClamped) {

@@ -53,7 +53,6 @@ public:
 
     DrawBatch& batch() { return drawBatch; }
     const Viewport& viewport() const { return window; }
-    Transforms& transforms() { return matrices; }
     UnsupportedCallLog& unsupportedCalls() { return unsupported; }
 
 private:

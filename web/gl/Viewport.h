@@ -10,11 +10,6 @@ class Viewport {
 public:
     void set(int x, int y, int width, int height);
 
-    int x() const { return left; }
-    int y() const { return bottom; }
-    int width() const { return columns; }
-    int height() const { return rows; }
-
     // Divides by w and maps into the window; the result's z is the depth.
     Vec3 toWindow(const Vec4& clip) const;
 

@@ -21,8 +21,8 @@ void main() {
 }
 )";
 
-// Colours arrive as exact 8-bit levels; high precision (where the device has
-// it) keeps them exact until the framebuffer stores them.
+// High precision (where the device has it) keeps colours that arrive as
+// exact 8-bit levels exact until the framebuffer stores them.
 constexpr const char* fragmentShaderSource = R"(
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
@@ -111,15 +111,15 @@ void WebGlRenderer::draw(const DrawBatch& batch) {
         return;
     }
     packer.pack(batch);
-    const std::vector<std::uint8_t>& bytes = packer.bytes();
+    const std::vector<float>& floats = packer.floats();
     emscripten_glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    emscripten_glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes.size()), bytes.data(),
-                            GL_STREAM_DRAW);
+    emscripten_glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(floats.size() * sizeof(float)),
+                            floats.data(), GL_STREAM_DRAW);
     const auto stride = static_cast<GLsizei>(VertexPacker::stride);
     // Offsets into the bound buffer travel as pointers in GL's interface.
     emscripten_glVertexAttribPointer(positionAttribute, 4, GL_FLOAT, GL_FALSE, stride,
                                      reinterpret_cast<const void*>(VertexPacker::positionOffset));
-    emscripten_glVertexAttribPointer(colourAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+    emscripten_glVertexAttribPointer(colourAttribute, 4, GL_FLOAT, GL_FALSE, stride,
                                      reinterpret_cast<const void*>(VertexPacker::colourOffset));
     for (const DrawRun& run : batch.runs()) {
         emscripten_glDrawArrays(primitiveMode(run.kind), static_cast<GLint>(run.first),
