@@ -1,9 +1,16 @@
 #pragma once
 
-#include <charconv>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__EMSCRIPTEN__)
+// Emscripten's C++ library has no std::from_chars for floating point.
+#include <cerrno>
+#include <cstdlib>
+#else
+#include <charconv>
 #include <system_error>
+#endif
 
 // Reads one %d or %f conversion the way glibc's sscanf does in the C locale,
 // for the plain forms that make up nearly every OBJ file: optional '-',
@@ -212,6 +219,9 @@ private:
     // forms exactly as strtof does. Out-of-range values, where strtof and
     // from_chars part ways, go to sscanf.
     Result convertLongFloat(const char* start, float& value) const {
+#if defined(__EMSCRIPTEN__)
+        return convertLongFloatWithStrtof(start, value);
+#else
         float converted = 0.0f;
         const std::from_chars_result result = std::from_chars(start, position, converted);
         if (result.ec != std::errc() || result.ptr != position) {
@@ -219,7 +229,40 @@ private:
         }
         value = converted;
         return Result::Matched;
+#endif
     }
+
+#if defined(__EMSCRIPTEN__)
+    // Longest number converted here; a longer one goes to sscanf.
+    static constexpr std::size_t maxLongFloatLength = 127;
+
+    // The same conversion through the C library's strtof, on a NUL-ended
+    // copy of the number (the piece itself runs on). The C library's sscanf
+    // reads %f through the same routine as strtof, in the same locale, so
+    // the value is the one sscanf would store. A number strtof does not take
+    // whole, or one out of range (errno ERANGE: overflow, underflow or a
+    // subnormal result), goes to sscanf.
+    Result convertLongFloatWithStrtof(const char* start, float& value) const {
+        const auto length = static_cast<std::size_t>(position - start);
+        if (length > maxLongFloatLength) {
+            return Result::Unsure;
+        }
+        char number[maxLongFloatLength + 1];
+        std::memcpy(number, start, length);
+        number[length] = '\0';
+        char* numberEnd = nullptr;
+        const int savedErrno = errno;
+        errno = 0;
+        const float converted = std::strtof(number, &numberEnd);
+        const bool outOfRange = errno == ERANGE;
+        errno = savedErrno;
+        if (outOfRange || numberEnd != number + length) {
+            return Result::Unsure;
+        }
+        value = converted;
+        return Result::Matched;
+    }
+#endif
 
     const char* position;
     const char* end;

@@ -22,6 +22,10 @@
 #   PLOVIN_WINDOWS_PACKAGES  MinGW-w64, Wine, the GoogleTest sources and
 #                            dpkg-dev (unpacks freeglut's source package)
 #   PLOVIN_DEB_PACKAGES    what the Debian package is built and checked with
+#   PLOVIN_WEB_PACKAGES    emscripten and Node (the web build and its tests
+#                          under Node)
+#   PLOVIN_BROWSER_PACKAGES  Chromium, Firefox, Xvfb and npm (the page's
+#                            tests in two browsers)
 
 PLOVIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -39,6 +43,13 @@ PLOVIN_WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix wine64 libgtest-d
 # The Debian package: dpkg-shlibdeps for its Depends, lintian, and the
 # validators of the desktop entry and the AppStream metadata.
 PLOVIN_DEB_PACKAGES=(dpkg-dev lintian desktop-file-utils appstream)
+# The web build: Debian's emscripten, and Node, which runs its tools and the
+# tests of the GL-free libraries. The page's tests drive Chromium with
+# puppeteer-core, installed from npm. A Node from elsewhere (with its own npm)
+# counts when its commands are on the PATH; Debian's npm package would
+# conflict with it, so it is installed only where no npm command is found.
+PLOVIN_WEB_PACKAGES=(emscripten nodejs)
+PLOVIN_BROWSER_PACKAGES=(nodejs npm chromium firefox-esr xvfb xauth)
 
 # The commands of each package that the scripts and tests use. A package
 # also counts as present when all of them are on the PATH, installed by other
@@ -60,6 +71,12 @@ declare -gA PLOVIN_PACKAGE_TOOLS=(
     [desktop-file-utils]=desktop-file-validate
     [appstream]=appstreamcli
     [unzip]=unzip
+    [emscripten]="emcc em++"
+    [nodejs]=node
+    [npm]=npm
+    [chromium]=chromium
+    [firefox-esr]=firefox-esr
+    [xauth]=xauth
 )
 
 plovin_tool_package() {

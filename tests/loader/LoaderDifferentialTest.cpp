@@ -103,6 +103,9 @@ TEST(LoaderDifferential, NumberFormsInVerticesAndNormals) {
         "123456789012345678901234567890",
         "0.000000000000000000000000000000001",
         "1.00000005960464477539062500000000000000000000000000001",
+        // Longer than the web build's conversion buffer, and a hair above a
+        // float halfway point only in its last digit.
+        "1.000000059604644775390625" + std::string(150, '0') + "1",
         "16777217",
         "-16777217",
         "9999999",

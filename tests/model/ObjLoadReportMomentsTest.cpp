@@ -56,6 +56,8 @@ std::string outputOnceItIs(const StdoutCapture& capture, const std::string& expe
 TEST(ObjLoadReportMoments, EachLineIsOutWhileTheNextStepWaits) {
 #if defined(_WIN32)
     GTEST_SKIP() << "Windows has no named pipe whose open waits for its writer";
+#elif defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "the web build has no threads to load on while the test writes";
 #endif
     if (!fileFaultsAvailable) {
         GTEST_SKIP() << "no named pipes on this platform";

@@ -68,8 +68,15 @@ bool NamedPipe::write(const std::string& bytes) {
 
 #else
 
+#if defined(__EMSCRIPTEN__)
+// The web build has no threads to write the pipe from while it is read (and
+// its file system no FIFOs that block a reader), so the tests skip there.
+NamedPipe::NamedPipe(const std::filesystem::path& fifoPath)
+    : name(fifoPath.string()), made(false) {}
+#else
 NamedPipe::NamedPipe(const std::filesystem::path& fifoPath)
     : name(fifoPath.string()), made(mkfifo(fifoPath.c_str(), 0600) == 0) {}
+#endif
 
 NamedPipe::~NamedPipe() = default;
 

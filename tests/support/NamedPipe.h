@@ -8,7 +8,8 @@ namespace plovin::test {
 // A named pipe that a test writes a model into while the reader reads it.
 // On POSIX systems a FIFO at the path given; on Windows, which keeps its
 // pipes under \\.\pipe\ and nowhere else, a pipe there with a name of its
-// own. Where neither can be made, created() is false and tests skip.
+// own. Where neither can be made (and in the web build, which has no
+// threads to write from), created() is false and tests skip.
 class NamedPipe {
 public:
     explicit NamedPipe(const std::filesystem::path& fifoPath);

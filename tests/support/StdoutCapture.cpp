@@ -8,6 +8,7 @@
 #if defined(_WIN32)
 #include <io.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -36,9 +37,18 @@ void closeDescriptor(int descriptor) {
 int descriptorOf(std::FILE* file) {
     return fileno(file);
 }
+#if defined(__EMSCRIPTEN__)
+// Emscripten's dup() opens the descriptor's path anew, and under Node with
+// the host's files (NODERAWFS) standard output's path names no host file;
+// /dev/stdout there is the Node process's own standard output.
+int duplicateDescriptor(int descriptor) {
+    return descriptor == standardOutput ? open("/dev/stdout", O_WRONLY) : dup(descriptor);
+}
+#else
 int duplicateDescriptor(int descriptor) {
     return dup(descriptor);
 }
+#endif
 int replaceDescriptor(int source, int target) {
     return dup2(source, target);
 }
