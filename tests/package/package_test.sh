@@ -33,7 +33,6 @@ fi
 
 readonly title="Plovin v0.3"
 readonly run_timeout=60
-apt_get=(env DEBIAN_FRONTEND=noninteractive apt-get -y -q -o DPkg::Lock::Timeout=600)
 
 e2e_init "$tree_program"
 installed_by_test=0
@@ -41,7 +40,7 @@ installed_by_test=0
 on_exit() {
     local status=$?
     if ((installed_by_test)); then
-        "${apt_get[@]}" remove plovin >/dev/null 2>&1 || true
+        plovin_apt_get -y remove plovin >/dev/null 2>&1 || true
     fi
     (exit "$status")
     headless_cleanup
@@ -94,7 +93,10 @@ done
 e2e_pass "the package holds the launcher, the program, the models and the desktop files"
 
 # --- installed
-(cd "$root" && "${apt_get[@]}" install "./dist/$deb_name") >"$HEADLESS_TMP/install.log" 2>&1 ||
+# The wait for a busy package manager is shown here; apt-get's own output
+# goes to the log.
+plovin_wait_for_package_locks || e2e_fail "the package manager stayed busy"
+(cd "$root" && plovin_apt_get -y install "./dist/$deb_name") >"$HEADLESS_TMP/install.log" 2>&1 ||
     { cat "$HEADLESS_TMP/install.log" >&2; e2e_fail "apt-get install ./dist/$deb_name failed"; }
 installed_by_test=1
 [[ $(command -v plovin) == /usr/bin/plovin ]] || e2e_fail "plovin is not /usr/bin/plovin on the PATH"
@@ -143,7 +145,8 @@ e2e_check_launcher_without_data /usr/bin/plovin "$data"
 
 # --- removed
 dpkg-query -L plovin >"$HEADLESS_TMP/files.txt"
-(cd "$root" && "${apt_get[@]}" remove plovin) >"$HEADLESS_TMP/remove.log" 2>&1 ||
+plovin_wait_for_package_locks || e2e_fail "the package manager stayed busy"
+(cd "$root" && plovin_apt_get -y remove plovin) >"$HEADLESS_TMP/remove.log" 2>&1 ||
     { cat "$HEADLESS_TMP/remove.log" >&2; e2e_fail "apt-get remove plovin failed"; }
 installed_by_test=0
 [[ $(dpkg-query -W -f='${db:Status-Status}' plovin 2>/dev/null || true) =~ ^(not-installed)?$ ]] ||
