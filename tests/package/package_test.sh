@@ -9,8 +9,9 @@
 # build dir, default build-package/), checks its file name, contents and
 # Depends, and that lintian found no error; installs it with apt-get; runs
 # `plovin` from / with no display and compares the three reports byte for
-# byte; runs it on a virtual display and checks the window and that its first
-# frame equals the first frame of the build tree's program; moves the data
+# byte; runs it on a virtual display and checks the window (title, size, and
+# with xprop its class, the desktop entry's StartupWMClass, and process id)
+# and that its first frame equals the first frame of the build tree's program; moves the data
 # directory away and checks the launcher's one line and status 1; removes the
 # package with apt-get and checks that none of its files is left. Also checks
 # that the icon is still the crop of docs/screenshot.png.
@@ -80,9 +81,9 @@ mapfile -t models <"$(dirname "$tree_program")/model-names.txt"
 data=/usr/share/plovin
 expected_files=(/usr/bin/plovin /usr/libexec/plovin/plovin /usr/share/doc/plovin/copyright
     /usr/share/doc/plovin/changelog.gz /usr/share/man/man6/plovin.6.gz
-    /usr/share/applications/org.plovin.Plovin.desktop
-    /usr/share/icons/hicolor/256x256/apps/org.plovin.Plovin.png
-    /usr/share/metainfo/org.plovin.Plovin.metainfo.xml)
+    /usr/share/applications/org.plovin.plovin.desktop
+    /usr/share/icons/hicolor/256x256/apps/org.plovin.plovin.png
+    /usr/share/metainfo/org.plovin.plovin.metainfo.xml)
 for model in "${models[@]}"; do
     expected_files+=("$data/Data/Models/$model.obj")
 done
@@ -126,6 +127,7 @@ headless_start_plovin_in /
     e2e_fail "the window is not titled \"$title\""
 read -r _ _ width height < <(headless_window_geometry)
 [[ "$width x $height" == "1024 x 768" ]] || e2e_fail "the window is $width x $height, not 1024 x 768"
+e2e_check_window_identity /usr/share/applications/org.plovin.plovin.desktop
 headless_wait_settled installed
 cmp -s "$HEADLESS_TMP/expected.log" "$HEADLESS_TMP/stdout.log" ||
     e2e_fail "the installed program's reports on the display differ"
