@@ -36,7 +36,7 @@
 PLOVIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 PLOVIN_BUILD_PACKAGES=(cmake make g++ libgl1-mesa-dev libglu1-mesa-dev freeglut3-dev
-    libglx-mesa0 libgl1-mesa-dri)
+    libglx-mesa0 libgl1-mesa-dri libx11-dev)
 PLOVIN_X_PACKAGES=(xvfb xdotool x11-utils imagemagick)
 PLOVIN_TEST_PACKAGES=(libgtest-dev strace "${PLOVIN_X_PACKAGES[@]}")
 PLOVIN_CLANG_PACKAGES=(clang-14)
