@@ -74,13 +74,19 @@ for library in 'libglut[0-9.]*' 'libglu1' 'libopengl0|libgl1'; do
     [[ $depends =~ (^|[ ,|])($library)([ ,]|$) ]] ||
         e2e_fail "Depends names no package matching $library: $depends"
 done
-e2e_pass "Depends: $depends"
+# The READMEs quote the list as it is.
+for page in README.md docs/packaging.md; do
+    grep -qF "\`Depends: $depends\`" "$root/$page" ||
+        e2e_fail "$page does not quote the package's list as \`Depends: $depends\`"
+done
+e2e_pass "Depends: $depends, as README.md and docs/packaging.md say"
 
 # The scene's model names, in loading order, as the build tree lists them.
 mapfile -t models <"$(dirname "$tree_program")/model-names.txt"
 data=/usr/share/plovin
 expected_files=(/usr/bin/plovin /usr/libexec/plovin/plovin /usr/share/doc/plovin/copyright
-    /usr/share/doc/plovin/changelog.gz /usr/share/man/man6/plovin.6.gz
+    /usr/share/doc/plovin/changelog.gz /usr/share/doc/plovin/README.gz
+    /usr/share/man/man6/plovin.6.gz
     /usr/share/applications/org.plovin.plovin.desktop
     /usr/share/icons/hicolor/256x256/apps/org.plovin.plovin.png
     /usr/share/metainfo/org.plovin.plovin.metainfo.xml)
@@ -97,6 +103,7 @@ e2e_pass "the package holds the launcher, the program, the models and the deskto
 # The wait for a busy package manager is shown here; apt-get's own output
 # goes to the log.
 plovin_wait_for_package_locks || e2e_fail "the package manager stayed busy"
+headless_log "installing dist/$deb_name with apt-get (some 10 to 30 s; its output goes to a log)"
 (cd "$root" && plovin_apt_get -y install "./dist/$deb_name") >"$HEADLESS_TMP/install.log" 2>&1 ||
     { cat "$HEADLESS_TMP/install.log" >&2; e2e_fail "apt-get install ./dist/$deb_name failed"; }
 installed_by_test=1
@@ -107,6 +114,17 @@ for model in "${models[@]}"; do
     e2e_expected_report "$root/Data/Models" "$model"
 done >"$HEADLESS_TMP/expected.log"
 e2e_pass "apt-get install ./dist/$deb_name"
+
+# The user's README, for the installed paths.
+readme=/usr/share/doc/plovin/README.gz
+zcat "$readme" >"$HEADLESS_TMP/README"
+cmp -s "$HEADLESS_TMP/README" "$package_build/packaging/linux/README" ||
+    e2e_fail "$readme is not the README made from packaging/linux/README.in"
+[[ $(head -n1 "$HEADLESS_TMP/README") == "Plovin $version" ]] ||
+    e2e_fail "$readme does not start as the user's README of Plovin $version"
+! grep -q '@[A-Z_]*@' "$HEADLESS_TMP/README" || e2e_fail "$readme has a placeholder left"
+grep -qF "$data/Data/Models/" "$HEADLESS_TMP/README" || e2e_fail "$readme does not say where the models are read from"
+e2e_pass "$readme: the user's README, naming $data/Data/Models/"
 
 status=0
 (cd / && exec env -u DISPLAY timeout "$run_timeout" plovin) \
@@ -148,6 +166,7 @@ e2e_check_launcher_without_data /usr/bin/plovin "$data"
 # --- removed
 dpkg-query -L plovin >"$HEADLESS_TMP/files.txt"
 plovin_wait_for_package_locks || e2e_fail "the package manager stayed busy"
+headless_log "removing the package with apt-get (some 10 to 30 s; its output goes to a log)"
 (cd "$root" && plovin_apt_get -y remove plovin) >"$HEADLESS_TMP/remove.log" 2>&1 ||
     { cat "$HEADLESS_TMP/remove.log" >&2; e2e_fail "apt-get remove plovin failed"; }
 installed_by_test=0
