@@ -83,6 +83,7 @@ keep() { cp "$(headless_png "$2")" "$(headless_png "$1-$2")"; }
 walk() {
     local run=$1
     keep "$run" first-frame
+    headless_step "walk ($run): turning right and back with the pointer"
     headless_pointer 345 240
     headless_wait_changed first-frame turning
     headless_wait_settled turned
@@ -92,6 +93,7 @@ walk() {
     keep "$run" back
     # One pointer step, the least turn there is: the frames it shows measure
     # how far apart a real change puts two frames.
+    headless_step "walk ($run): one pointer step and back"
     headless_pointer 321 240
     headless_wait_changed back nudging
     headless_wait_settled nudged
@@ -102,6 +104,7 @@ walk() {
     # distance, however the frames fall.
     local presses
     for ((presses = 0; presses < 4; presses++)); do
+        headless_step "walk ($run): w press $((presses + 1)) of 4, waiting for the walker to stop"
         cp "$(headless_png back-again)" "$(headless_png before-press)"
         headless_key w
         headless_wait_changed before-press walking
@@ -109,6 +112,7 @@ walk() {
     done
     cp "$(headless_png back-again)" "$(headless_png walked)"
     keep "$run" walked
+    headless_step "walk ($run): tilting down to the limit and back up"
     headless_pointer 320 767
     headless_wait_changed walked tilting
     headless_wait_settled down
