@@ -226,6 +226,7 @@ headless_start_plovin_in() {
     # Keys go to the focused window, wherever the pointer is.
     xdotool windowfocus --sync "$HEADLESS_WINDOW"
     # The window is mapped; wait until the first frame is on it.
+    headless_step "its window is up; waiting for its first frame"
     headless_wait_for "the first frame" headless_first_frame_drawn
 }
 

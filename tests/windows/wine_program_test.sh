@@ -83,11 +83,12 @@ keep() { cp "$(headless_png "$2")" "$(headless_png "$1-$2")"; }
 walk() {
     local run=$1
     keep "$run" first-frame
-    headless_step "walk ($run): turning right and back with the pointer"
+    headless_step "walk ($run): turning right with the pointer"
     headless_pointer 345 240
     headless_wait_changed first-frame turning
     headless_wait_settled turned
     keep "$run" turned
+    headless_step "walk ($run): turning back with the pointer"
     headless_pointer 320 240
     headless_wait_settled back
     keep "$run" back
