@@ -32,19 +32,28 @@ for lock in "${PLOVIN_PACKAGE_LOCKS[@]}"; do
     : >"$PLOVIN_LOCK_ROOT$lock"
 done
 
-# hold <fcntl|flock> <lock> <seconds>: holds the stand-in lock in the
-# background; returns once it is held. Sets $holder to the holding process.
+# hold <fcntl|flock> <lock>: holds the stand-in lock in the background, for
+# a minute at most, until the holder is killed; returns once it is held.
+# Sets $holder to the holding process.
 hold() {
-    local kind=$1 file=$PLOVIN_LOCK_ROOT$2 seconds=$3
+    local kind=$1 file=$PLOVIN_LOCK_ROOT$2
     case $kind in
     fcntl)
         # struct flock on 64-bit Linux: type, whence, start, length, pid.
         perl -MFcntl -e 'open(my $f, ">>", $ARGV[0]) or die "open: $!";
             fcntl($f, F_SETLK, pack("s s x4 q q i x4", F_WRLCK, SEEK_SET, 0, 0, 0))
                 or die "lock: $!";
-            sleep $ARGV[1]' "$file" "$seconds" &
+            sleep 60' "$file" &
         ;;
-    flock) flock "$file" sleep "$seconds" & ;;
+    flock)
+        # The shell becomes the sleep that holds the locked descriptor, so
+        # killing that one process lets go of the lock.
+        (
+            exec 9>>"$file"
+            flock 9
+            exec sleep 60
+        ) &
+        ;;
     esac
     holder=$!
     holders+=("$holder")
@@ -56,27 +65,39 @@ hold() {
     fail "the $kind lock on $file was not taken"
 }
 
-# The wait, with what it said.
+# The wait, with what it said. With a holder given, the holder lets go of
+# its lock a second after the wait has said that it waits.
 wait_locks() {
-    local status=0
-    plovin_wait_for_package_locks 2>"$tmp/said" || status=$?
+    local holder=${1:-} status=0
+    : >"$tmp/said"
+    if [[ -n $holder ]]; then
+        (
+            for ((tries = 0; tries < 600; tries++)); do
+                grep -q '^Another package manager' "$tmp/said" && break
+                sleep 0.1
+            done
+            sleep 1
+            kill "$holder"
+        ) &
+    fi
+    plovin_wait_for_package_locks 2>>"$tmp/said" || status=$?
     echo "$status"
 }
 
 [[ $(wait_locks) == 0 && ! -s $tmp/said ]] || fail "with every lock free the wait should pass at once, silently"
 pass "free locks: no wait, no line"
 
-# lock kind, lock held, for how long: the wait ends when the holder lets go.
+# lock kind, lock held: the wait ends when the holder lets go.
 cases=(
-    "fcntl /var/lib/dpkg/lock-frontend 3"
-    "flock /var/lib/dpkg/lock 3"
-    "fcntl /var/lib/apt/lists/lock 3"
-    "flock /var/cache/apt/archives/lock 2"
+    "fcntl /var/lib/dpkg/lock-frontend"
+    "flock /var/lib/dpkg/lock"
+    "fcntl /var/lib/apt/lists/lock"
+    "flock /var/cache/apt/archives/lock"
 )
 for case in "${cases[@]}"; do
-    read -r kind lock seconds <<<"$case"
-    hold "$kind" "$lock" "$seconds"
-    status=$(wait_locks)
+    read -r kind lock <<<"$case"
+    hold "$kind" "$lock"
+    status=$(wait_locks "$holder")
     [[ $status == 0 ]] || fail "$kind $lock: the wait failed (status $status): $(cat "$tmp/said")"
     grep -q "^Another package manager is at work (process [0-9]*, .*, holds $PLOVIN_LOCK_ROOT$lock): waiting" "$tmp/said" ||
         fail "$kind $lock: no line saying what it waits for: $(cat "$tmp/said")"
@@ -89,7 +110,7 @@ done
 # A lock that stays: the wait gives up after its time and says who holds it;
 # plovin_apt_get then ends the script without running apt-get (a stand-in
 # on the PATH notes any call).
-hold fcntl /var/lib/dpkg/lock-frontend 60
+hold fcntl /var/lib/dpkg/lock-frontend
 mkdir -p "$tmp/bin"
 printf '#!/bin/sh\ntouch "%s/apt-get-ran"\n' "$tmp" >"$tmp/bin/apt-get"
 chmod +x "$tmp/bin/apt-get"
