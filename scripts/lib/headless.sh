@@ -86,8 +86,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 HEADLESS_TOOLS=(Xvfb xdotool xwininfo import compare stream)
 HEADLESS_TIMEOUT=${HEADLESS_TIMEOUT:-15}
 HEADLESS_POLL=${HEADLESS_POLL:-0.1}
-# How often a wait still going on says so.
+# The longest the runner stays silent while it waits: a wait still going on
+# this long after the runner last said something says what it waits for.
 HEADLESS_REPORT_SECONDS=5
+HEADLESS_LAST_SAID=$SECONDS
 HEADLESS_TITLE="Plovin v0.3"
 # The background colour (0.95 grey) that every frame shows in its corners.
 HEADLESS_BACKGROUND="242 242 242"
@@ -105,7 +107,10 @@ HEADLESS_LAST_WATCHDOG=""
 HEADLESS_PLOVIN_ENV=()
 HEADLESS_LAUNCHER=()
 
-headless_log() { printf '%s\n' "$*" >&2; }
+headless_log() {
+    printf '%s\n' "$*" >&2
+    HEADLESS_LAST_SAID=$SECONDS
+}
 headless_step() { headless_log "headless: $*"; }
 
 headless_fail() {
@@ -174,12 +179,11 @@ headless_wait_for() {
     local what=$1
     shift
     local start=$SECONDS
-    local deadline=$((start + HEADLESS_TIMEOUT)) report=$((start + HEADLESS_REPORT_SECONDS))
+    local deadline=$((start + HEADLESS_TIMEOUT))
     until "$@"; do
         ((SECONDS < deadline)) || headless_fail "timed out after ${HEADLESS_TIMEOUT}s waiting for $what"
-        if ((SECONDS >= report)); then
+        if ((SECONDS - HEADLESS_LAST_SAID >= HEADLESS_REPORT_SECONDS)); then
             headless_step "  still waiting for $what ($((SECONDS - start)) s of at most ${HEADLESS_TIMEOUT} s)"
-            report=$((SECONDS + HEADLESS_REPORT_SECONDS))
         fi
         sleep "$HEADLESS_POLL"
     done
