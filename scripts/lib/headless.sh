@@ -180,11 +180,15 @@ headless_wait_for() {
     shift
     local start=$SECONDS
     local deadline=$((start + HEADLESS_TIMEOUT))
-    until "$@"; do
-        ((SECONDS < deadline)) || headless_fail "timed out after ${HEADLESS_TIMEOUT}s waiting for $what"
+    # On a busy machine one look (a screenshot and a comparison) can take
+    # seconds, so the silence is measured before each look, not only after a
+    # failed one.
+    while :; do
         if ((SECONDS - HEADLESS_LAST_SAID >= HEADLESS_REPORT_SECONDS)); then
-            headless_step "  still waiting for $what ($((SECONDS - start)) s of at most ${HEADLESS_TIMEOUT} s)"
+            headless_step "  waiting for $what ($((SECONDS - start)) s so far, at most ${HEADLESS_TIMEOUT} s)"
         fi
+        "$@" && return 0
+        ((SECONDS < deadline)) || headless_fail "timed out after ${HEADLESS_TIMEOUT}s waiting for $what"
         sleep "$HEADLESS_POLL"
     done
 }
