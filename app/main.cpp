@@ -1,4 +1,5 @@
 #include "app/Vexlo.h"
+#include "app/WindowIdentity.h"
 
 #include <GL/freeglut.h>
 
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     glutInitWindowSize(windowWidth, windowHeight);
     glutInitWindowPosition(windowX, windowY);
     glutCreateWindow(windowTitle);
+    markWindowIdentity();
     app.init();
     glutDisplayFunc(draw);
     glutReshapeFunc(reshape);

@@ -5,6 +5,16 @@
 #   PLOVIN_ROOT                   the repository root
 #   plovin_require <package...>   install what is missing (apt-get as root;
 #                                 otherwise print the command and exit 1)
+#   plovin_apt_get <args...>      apt-get, non-interactive, once no other
+#                                 apt or dpkg holds the package manager's locks
+#                                 (waits for them, with a line saying so, up
+#                                 to PLOVIN_APT_LOCK_TIMEOUT seconds, 600 by
+#                                 default; then fails with a message)
+#   plovin_wait_for_package_locks  that wait alone; status 1 when it runs out
+#   plovin_install_hint <package...>
+#                                 the command that installs the packages, for
+#                                 messages: sudo when not root and sudo is
+#                                 there
 #   plovin_check_tools <tool...>  status 0 if all the commands are there;
 #                                 otherwise name the packages that provide
 #                                 the missing ones and return 1 (installs
@@ -30,7 +40,7 @@
 PLOVIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 PLOVIN_BUILD_PACKAGES=(cmake make g++ libgl1-mesa-dev libglu1-mesa-dev freeglut3-dev
-    libglx-mesa0 libgl1-mesa-dri)
+    libglx-mesa0 libgl1-mesa-dri libx11-dev)
 PLOVIN_X_PACKAGES=(xvfb xdotool x11-utils imagemagick)
 PLOVIN_TEST_PACKAGES=(libgtest-dev strace "${PLOVIN_X_PACKAGES[@]}")
 PLOVIN_CLANG_PACKAGES=(clang-14)
@@ -61,7 +71,7 @@ declare -gA PLOVIN_PACKAGE_TOOLS=(
     [g++]=g++
     [xvfb]=Xvfb
     [xdotool]=xdotool
-    [x11-utils]="xwininfo xdpyinfo"
+    [x11-utils]="xwininfo xdpyinfo xprop"
     [imagemagick]="import compare identify stream convert"
     [clang-format]=clang-format
     [clang-14]=clang++-14
@@ -114,9 +124,90 @@ plovin_check_tools() {
     ((${#missing[@]})) || return 0
     echo "Missing tools: ${missing[*]}" >&2
     if ((${#packages[@]})); then
-        echo "Install them with: sudo apt-get install ${packages[*]}" >&2
+        echo "Install them with: $(plovin_install_hint "${packages[@]}")" >&2
     fi
     return 1
+}
+
+# The command that installs the packages, as this user can run it: plain as
+# root, through sudo otherwise, or through su where there is no sudo.
+plovin_install_hint() {
+    local install="apt-get install ${*}"
+    if [[ $(id -u) == 0 ]]; then
+        echo "$install"
+    elif command -v sudo >/dev/null 2>&1; then
+        echo "sudo $install"
+    else
+        echo "su -c '$install'"
+    fi
+}
+
+# The locks apt and dpkg hold while they work: the front end's (apt, and the
+# system's own update services), dpkg's, the package lists' (apt-get update)
+# and the download cache's. PLOVIN_LOCK_ROOT puts them under another root,
+# for the tests of the wait.
+PLOVIN_PACKAGE_LOCKS=(/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock
+    /var/cache/apt/archives/lock)
+PLOVIN_APT_LOCK_TIMEOUT=${PLOVIN_APT_LOCK_TIMEOUT:-600}
+# How often a wait for the locks says that it still waits.
+plovin_lock_report_seconds=5
+
+# The process ids holding a lock on the file, one a line. apt and dpkg lock
+# with fcntl (POSIX locks), flock(1) with flock(2); /proc/locks lists both,
+# by device (major:minor in hex) and inode.
+plovin_lock_holders() {
+    local file=$1 major minor inode
+    [[ -e $file && -r /proc/locks ]] || return 0
+    read -r major minor inode < <(stat -L -c '%Hd %Ld %i' "$file") || return 0
+    # Waiters are listed as "n: -> TYPE ...": they hold nothing yet.
+    awk -v id="$(printf '%02x:%02x:%s' "$major" "$minor" "$inode")" \
+        '$2 != "->" && $6 == id { print $5 }' /proc/locks
+}
+
+# The first busy lock as "<file> <pid>", or nothing when all are free.
+plovin_busy_package_lock() {
+    local lock pid
+    for lock in "${PLOVIN_PACKAGE_LOCKS[@]}"; do
+        lock=${PLOVIN_LOCK_ROOT:-}$lock
+        pid=$(plovin_lock_holders "$lock" | head -n1)
+        if [[ -n $pid ]]; then
+            echo "$lock $pid"
+            return 0
+        fi
+    done
+}
+
+plovin_wait_for_package_locks() {
+    local busy lock pid name start=$SECONDS report
+    busy=$(plovin_busy_package_lock)
+    [[ -n $busy ]] || return 0
+    read -r lock pid <<<"$busy"
+    name=$(ps -o comm= -p "$pid" 2>/dev/null) || name=gone
+    echo "Another package manager is at work (process $pid, $name, holds $lock):" \
+        "waiting for it to finish, up to ${PLOVIN_APT_LOCK_TIMEOUT} s." >&2
+    report=$((start + plovin_lock_report_seconds))
+    while [[ -n $busy ]]; do
+        if ((SECONDS - start >= PLOVIN_APT_LOCK_TIMEOUT)); then
+            read -r lock pid <<<"$busy"
+            echo "Gave up after ${PLOVIN_APT_LOCK_TIMEOUT} s: process $pid still holds $lock." \
+                "Let it finish (or end it), then run this again." >&2
+            return 1
+        fi
+        sleep 1
+        if ((SECONDS >= report)); then
+            echo "  still waiting for the package manager ($((SECONDS - start)) s)" >&2
+            report=$((SECONDS + plovin_lock_report_seconds))
+        fi
+        busy=$(plovin_busy_package_lock)
+    done
+    echo "The package manager is free: going on." >&2
+}
+
+plovin_apt_get() {
+    plovin_wait_for_package_locks || return 1
+    # Should another apt take the locks between the look and the start,
+    # apt waits for them itself, for the same time.
+    DEBIAN_FRONTEND=noninteractive apt-get -q -o "DPkg::Lock::Timeout=$PLOVIN_APT_LOCK_TIMEOUT" "$@"
 }
 
 plovin_require() {
@@ -125,11 +216,15 @@ plovin_require() {
         plovin_package_present "$package" || missing+=("$package")
     done
     ((${#missing[@]})) || return 0
-    local install=(apt-get install -y --no-install-recommends "${missing[@]}")
+    local install=(install -y --no-install-recommends "${missing[@]}")
     if [[ $(id -u) != 0 ]]; then
         echo "Missing packages: ${missing[*]}" >&2
         echo "Install them as root, then run this again:" >&2
-        echo "  sudo apt-get update && sudo ${install[*]}" >&2
+        if command -v sudo >/dev/null 2>&1; then
+            echo "  sudo apt-get update && sudo apt-get ${install[*]}" >&2
+        else
+            echo "  su -c 'apt-get update && apt-get ${install[*]}'" >&2
+        fi
         exit 1
     fi
     if ! command -v apt-get >/dev/null 2>&1; then
@@ -139,10 +234,10 @@ plovin_require() {
     echo "Installing: ${missing[*]}" >&2
     # The package lists are fetched once per run, shared with nested scripts.
     if [[ -z ${PLOVIN_APT_UPDATED:-} ]]; then
-        DEBIAN_FRONTEND=noninteractive apt-get update -q >&2
+        plovin_apt_get update >&2 || exit 1
         export PLOVIN_APT_UPDATED=1
     fi
-    DEBIAN_FRONTEND=noninteractive "${install[@]}" -q >&2
+    plovin_apt_get "${install[@]}" >&2 || exit 1
 }
 
 plovin_jobs() {

@@ -48,7 +48,8 @@ set(CMAKE_CROSSCOMPILING_EMULATOR
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 get_property(plovin_in_try_compile GLOBAL PROPERTY IN_TRY_COMPILE)
 if(NOT plovin_in_try_compile AND NOT EXISTS "${PLOVIN_WINE_PREFIX}/.update-timestamp")
-    message(STATUS "Preparing the Wine prefix ${PLOVIN_WINE_PREFIX}")
+    message(STATUS "Preparing the Wine prefix ${PLOVIN_WINE_PREFIX} (once; Wine's first "
+                   "start takes half a minute or so)")
     execute_process(COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --init
                     RESULT_VARIABLE plovin_wine_init_result)
     if(NOT plovin_wine_init_result EQUAL 0)

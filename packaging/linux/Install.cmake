@@ -12,6 +12,8 @@
 #   <mandir>/man6/plovin.6.gz          the manual page
 #   <datarootdir>/doc/plovin/copyright, changelog.gz
 #                                      licence and changes, as Debian asks
+#   <datarootdir>/doc/plovin/README.gz the user's README (packaging/linux/
+#                                      README.in)
 #
 # Expects PLOVIN_INSTALL_DATA_DIR (the data directory, relative to the
 # prefix) and PLOVIN_APP_ID. The generated files go to
@@ -33,9 +35,11 @@ file(RELATIVE_PATH PLOVIN_LAUNCHER_TO_PREFIX /prefix/${CMAKE_INSTALL_BINDIR} /pr
 # The paths the manual page names: those under the configured prefix.
 set(PLOVIN_MAN_DATA_DIR ${CMAKE_INSTALL_PREFIX}/${PLOVIN_INSTALL_DATA_DIR})
 set(PLOVIN_MAN_PROGRAM ${CMAKE_INSTALL_PREFIX}/${PLOVIN_INSTALL_PROGRAM})
+set(PLOVIN_MAN_DOC_DIR ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATAROOTDIR}/doc/plovin)
 
 configure_file(${plovin_linux_source}/plovin.sh.in ${plovin_linux_build}/plovin @ONLY)
 configure_file(${plovin_linux_source}/plovin.6.in ${plovin_linux_build}/plovin.6 @ONLY)
+configure_file(${plovin_linux_source}/README.in ${plovin_linux_build}/README @ONLY)
 
 # copyright: Debian's machine-readable format, with the licence text of
 # LICENSE as its License paragraph (blank lines written as " .").
@@ -66,7 +70,8 @@ endif()
 # Manual pages and changelogs are installed compressed, without a time stamp
 # in the gzip header, so the same sources give the same package.
 find_program(PLOVIN_GZIP gzip REQUIRED)
-foreach(input ${plovin_linux_build}/plovin.6 ${plovin_linux_source}/changelog)
+foreach(input ${plovin_linux_build}/plovin.6 ${plovin_linux_source}/changelog
+              ${plovin_linux_build}/README)
     get_filename_component(name ${input} NAME)
     add_custom_command(OUTPUT ${plovin_linux_build}/${name}.gz
                        COMMAND ${PLOVIN_GZIP} -9 -n -c ${input} > ${plovin_linux_build}/${name}.gz
@@ -74,7 +79,8 @@ foreach(input ${plovin_linux_build}/plovin.6 ${plovin_linux_source}/changelog)
                        COMMENT "Compressing ${name}")
 endforeach()
 add_custom_target(plovin_linux_docs ALL
-                  DEPENDS ${plovin_linux_build}/plovin.6.gz ${plovin_linux_build}/changelog.gz)
+                  DEPENDS ${plovin_linux_build}/plovin.6.gz ${plovin_linux_build}/changelog.gz
+                          ${plovin_linux_build}/README.gz)
 
 install(TARGETS plovin RUNTIME DESTINATION ${PLOVIN_INSTALL_PROGRAM_DIR})
 install(PROGRAMS ${plovin_linux_build}/plovin DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -87,4 +93,5 @@ install(FILES ${plovin_linux_source}/${PLOVIN_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${plovin_linux_build}/plovin.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${plovin_linux_build}/copyright ${plovin_linux_build}/changelog.gz
+              ${plovin_linux_build}/README.gz
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/plovin)

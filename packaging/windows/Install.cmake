@@ -1,7 +1,8 @@
 # What the Windows zip holds, in one folder: plovin.exe with Data/Models/
 # beside it (the program reads its models relative to the working directory,
 # and a double-click in Explorer starts it in the program's folder), the
-# README, and the licences of the program and of freeglut, which is linked
+# user's README (README.txt.in here, not the developer README of the
+# repository), and the licences of the program and of freeglut, which is linked
 # into it. Included from the top CMakeLists.txt on Windows, whose model rule
 # puts Data/Models/ in the program's folder.
 
@@ -11,7 +12,10 @@ find_file(PLOVIN_FREEGLUT_LICENSE COPYING PATH_SUFFIXES share/doc/freeglut
           NO_DEFAULT_PATH PATHS ${CMAKE_PREFIX_PATH} REQUIRED)
 
 install(TARGETS plovin RUNTIME DESTINATION .)
-# Text files named .txt open in Notepad with a double-click.
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+# Text files named .txt open in Notepad with a double-click; the README gets
+# Windows line ends, CR LF, which every Windows editor shows as lines.
+configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt.in
+               ${PROJECT_BINARY_DIR}/packaging/windows/README.txt @ONLY NEWLINE_STYLE CRLF)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/windows/README.txt DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 install(FILES ${PLOVIN_FREEGLUT_LICENSE} DESTINATION . RENAME freeglut-COPYING.txt)

@@ -12,7 +12,9 @@
 #     headless_walk_to_overview           # -> $HEADLESS_TMP/overview.png
 #
 # Every wait is bounded (HEADLESS_TIMEOUT seconds, default 15) and fails with
-# a message when it runs out. Whatever was started (Xvfb, the program, the
+# a message when it runs out. The runner names each step on standard error
+# as it takes it, and a wait that lasts says every few seconds what it still
+# waits for, so a person watching is never left with a long silence. Whatever was started (Xvfb, the program, the
 # temporary directory) is stopped and removed on exit, also on failure or
 # interruption, and by a watchdog when the script is killed outright. Set
 # HEADLESS_KEEP=1 to keep the temporary directory (screenshots, program
@@ -71,6 +73,7 @@
 #   headless_window_geometry     "x y width height" of the window on screen
 #   headless_watch <cmd...>      run cmd once this script has ended, however
 #   headless_fail <text>         print "FAIL: text" and exit 1
+#   headless_step <text>         name a step on standard error
 #
 # The program's window is 1024 x 768 at (288, 141); the screen is larger, so
 # window and screen coordinates differ by that offset. Under Wine, with no
@@ -83,6 +86,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 HEADLESS_TOOLS=(Xvfb xdotool xwininfo import compare stream)
 HEADLESS_TIMEOUT=${HEADLESS_TIMEOUT:-15}
 HEADLESS_POLL=${HEADLESS_POLL:-0.1}
+# The longest the runner stays silent while it waits: a wait still going on
+# this long after the runner last said something says what it waits for.
+HEADLESS_REPORT_SECONDS=5
+HEADLESS_LAST_SAID=$SECONDS
 HEADLESS_TITLE="Plovin v0.3"
 # The background colour (0.95 grey) that every frame shows in its corners.
 HEADLESS_BACKGROUND="242 242 242"
@@ -100,7 +107,11 @@ HEADLESS_LAST_WATCHDOG=""
 HEADLESS_PLOVIN_ENV=()
 HEADLESS_LAUNCHER=()
 
-headless_log() { printf '%s\n' "$*" >&2; }
+headless_log() {
+    printf '%s\n' "$*" >&2
+    HEADLESS_LAST_SAID=$SECONDS
+}
+headless_step() { headless_log "headless: $*"; }
 
 headless_fail() {
     headless_log "FAIL: $*"
@@ -167,8 +178,16 @@ headless_init() {
 headless_wait_for() {
     local what=$1
     shift
-    local deadline=$((SECONDS + HEADLESS_TIMEOUT))
-    until "$@"; do
+    local start=$SECONDS
+    local deadline=$((start + HEADLESS_TIMEOUT))
+    # On a busy machine one look (a screenshot and a comparison) can take
+    # seconds, so the silence is measured before each look, not only after a
+    # failed one.
+    while :; do
+        if ((SECONDS - HEADLESS_LAST_SAID >= HEADLESS_REPORT_SECONDS)); then
+            headless_step "  waiting for $what ($((SECONDS - start)) s so far, at most ${HEADLESS_TIMEOUT} s)"
+        fi
+        "$@" && return 0
         ((SECONDS < deadline)) || headless_fail "timed out after ${HEADLESS_TIMEOUT}s waiting for $what"
         sleep "$HEADLESS_POLL"
     done
@@ -177,6 +196,7 @@ headless_wait_for() {
 headless_start_xvfb() {
     local screen=${1:-1600x1200x24}
     local fdfile="$HEADLESS_TMP/display"
+    headless_step "starting a virtual display (Xvfb, $screen)"
     : >"$fdfile"
     # Xvfb picks a free display and writes its number once it takes clients.
     Xvfb -displayfd 3 -nolisten tcp -screen 0 "$screen" -noreset 3>"$fdfile" \
@@ -201,6 +221,8 @@ headless_find_window() {
 headless_start_plovin_in() {
     HEADLESS_WORK=$1
     shift
+    headless_step "starting $(basename "$HEADLESS_PLOVIN") in $HEADLESS_WORK on display $DISPLAY;" \
+        "waiting for its window and its first frame"
     (cd "$HEADLESS_WORK" && exec env "${HEADLESS_PLOVIN_ENV[@]}" "${HEADLESS_LAUNCHER[@]}" \
         "$HEADLESS_PLOVIN" "$@" \
         >"${HEADLESS_STDOUT:-$HEADLESS_TMP/stdout.log}" 2>"$HEADLESS_TMP/stderr.log") &
@@ -212,6 +234,7 @@ headless_start_plovin_in() {
     # Keys go to the focused window, wherever the pointer is.
     xdotool windowfocus --sync "$HEADLESS_WINDOW"
     # The window is mapped; wait until the first frame is on it.
+    headless_step "its window is up; waiting for its first frame"
     headless_wait_for "the first frame" headless_first_frame_drawn
 }
 
@@ -318,6 +341,7 @@ HEADLESS_OVERVIEW_TURN_Y=-15
 HEADLESS_OVERVIEW_BACK_STEPS=16
 
 headless_walk_to_overview() {
+    headless_step "walking to the overview: turning right with the pointer, waiting for the view to settle"
     headless_pointer $((320 + HEADLESS_OVERVIEW_TURN_X)) $((240 + HEADLESS_OVERVIEW_TURN_Y))
     headless_wait_settled overview-turned
     cp "$(headless_png overview-turned)" "$(headless_png overview)"
@@ -326,6 +350,8 @@ headless_walk_to_overview() {
     # frame rate.
     local step
     for ((step = 0; step < HEADLESS_OVERVIEW_BACK_STEPS; step++)); do
+        headless_step "walking to the overview: step back $((step + 1)) of" \
+            "$HEADLESS_OVERVIEW_BACK_STEPS (s s), waiting for the walker to stop"
         xdotool key --delay 0 s s
         headless_wait_changed overview overview.stepping
         headless_wait_settled overview

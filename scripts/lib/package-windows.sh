@@ -4,7 +4,7 @@
 # writes the zip for Windows users with CPack:
 #
 #   dist/plovin-<version>-win64.zip
-#       plovin-<version>-win64/plovin.exe, Data/Models/*.obj, README.md,
+#       plovin-<version>-win64/plovin.exe, Data/Models/*.obj, README.txt,
 #       LICENSE.txt, freeglut-COPYING.txt
 #
 #   scripts/lib/package-windows.sh [build dir (default: build-windows, or

@@ -47,6 +47,11 @@
 #                              the line naming the missing dir on stderr and
 #                              ends with status 1; the dir is moved back
 #                              before the checks
+#   e2e_check_window_identity <desktop entry>
+#                              fail unless the program's window carries the
+#                              class names WM_CLASS ("plovin", and the
+#                              entry's StartupWMClass) and its process id,
+#                              _NET_WM_PID (xprop)
 
 # shellcheck source=scripts/lib/headless.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/headless.sh"
@@ -54,7 +59,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/headless.sh"
 set -euo pipefail
 
 # ImageMagick commands the test scripts call themselves.
-E2E_TOOLS=(identify convert)
+E2E_TOOLS=(identify convert xprop)
 
 e2e_pass() { headless_log "ok: $*"; }
 e2e_fail() { headless_fail "$@"; }
@@ -118,6 +123,22 @@ e2e_blue_free_pixels() {
         \( -clone 0 -channel B -separate +channel -negate -threshold 85% \) \
         \( -clone 0 -channel "$channel" -separate +channel -threshold "$threshold" \) \
         -delete 0 -compose multiply -composite -format '%[fx:round(mean*w*h)]' info:
+}
+
+e2e_check_window_identity() {
+    local entry=$1 startup_class props class pid
+    startup_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+    [[ -n $startup_class ]] || e2e_fail "$entry has no StartupWMClass"
+    props=$(xprop -id "$HEADLESS_WINDOW" WM_CLASS _NET_WM_PID) ||
+        e2e_fail "xprop could not read the window's properties"
+    headless_log "$props"
+    class=$(sed -n 's/^WM_CLASS(STRING) = //p' <<<"$props")
+    [[ $class == "\"plovin\", \"$startup_class\"" ]] ||
+        e2e_fail "WM_CLASS should be \"plovin\", \"$startup_class\" (StartupWMClass of $entry): $props"
+    pid=$(sed -n 's/^_NET_WM_PID(CARDINAL) = //p' <<<"$props")
+    [[ $pid == "$HEADLESS_PID" ]] ||
+        e2e_fail "_NET_WM_PID should be the program's process id $HEADLESS_PID: $props"
+    e2e_pass "the window's WM_CLASS is $class, as the desktop entry's StartupWMClass; _NET_WM_PID $pid"
 }
 
 e2e_check_launcher_without_data() {

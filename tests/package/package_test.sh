@@ -9,8 +9,9 @@
 # build dir, default build-package/), checks its file name, contents and
 # Depends, and that lintian found no error; installs it with apt-get; runs
 # `plovin` from / with no display and compares the three reports byte for
-# byte; runs it on a virtual display and checks the window and that its first
-# frame equals the first frame of the build tree's program; moves the data
+# byte; runs it on a virtual display and checks the window (title, size, and
+# with xprop its class, the desktop entry's StartupWMClass, and process id)
+# and that its first frame equals the first frame of the build tree's program; moves the data
 # directory away and checks the launcher's one line and status 1; removes the
 # package with apt-get and checks that none of its files is left. Also checks
 # that the icon is still the crop of docs/screenshot.png.
@@ -33,7 +34,6 @@ fi
 
 readonly title="Plovin v0.3"
 readonly run_timeout=60
-apt_get=(env DEBIAN_FRONTEND=noninteractive apt-get -y -q -o DPkg::Lock::Timeout=600)
 
 e2e_init "$tree_program"
 installed_by_test=0
@@ -41,7 +41,7 @@ installed_by_test=0
 on_exit() {
     local status=$?
     if ((installed_by_test)); then
-        "${apt_get[@]}" remove plovin >/dev/null 2>&1 || true
+        plovin_apt_get -y remove plovin >/dev/null 2>&1 || true
     fi
     (exit "$status")
     headless_cleanup
@@ -74,16 +74,22 @@ for library in 'libglut[0-9.]*' 'libglu1' 'libopengl0|libgl1'; do
     [[ $depends =~ (^|[ ,|])($library)([ ,]|$) ]] ||
         e2e_fail "Depends names no package matching $library: $depends"
 done
-e2e_pass "Depends: $depends"
+# The READMEs quote the list as it is.
+for page in README.md docs/packaging.md; do
+    grep -qF "\`Depends: $depends\`" "$root/$page" ||
+        e2e_fail "$page does not quote the package's list as \`Depends: $depends\`"
+done
+e2e_pass "Depends: $depends, as README.md and docs/packaging.md say"
 
 # The scene's model names, in loading order, as the build tree lists them.
 mapfile -t models <"$(dirname "$tree_program")/model-names.txt"
 data=/usr/share/plovin
 expected_files=(/usr/bin/plovin /usr/libexec/plovin/plovin /usr/share/doc/plovin/copyright
-    /usr/share/doc/plovin/changelog.gz /usr/share/man/man6/plovin.6.gz
-    /usr/share/applications/org.plovin.Plovin.desktop
-    /usr/share/icons/hicolor/256x256/apps/org.plovin.Plovin.png
-    /usr/share/metainfo/org.plovin.Plovin.metainfo.xml)
+    /usr/share/doc/plovin/changelog.gz /usr/share/doc/plovin/README.gz
+    /usr/share/man/man6/plovin.6.gz
+    /usr/share/applications/org.plovin.plovin.desktop
+    /usr/share/icons/hicolor/256x256/apps/org.plovin.plovin.png
+    /usr/share/metainfo/org.plovin.plovin.metainfo.xml)
 for model in "${models[@]}"; do
     expected_files+=("$data/Data/Models/$model.obj")
 done
@@ -94,7 +100,11 @@ done
 e2e_pass "the package holds the launcher, the program, the models and the desktop files"
 
 # --- installed
-(cd "$root" && "${apt_get[@]}" install "./dist/$deb_name") >"$HEADLESS_TMP/install.log" 2>&1 ||
+# The wait for a busy package manager is shown here; apt-get's own output
+# goes to the log.
+plovin_wait_for_package_locks || e2e_fail "the package manager stayed busy"
+headless_log "installing dist/$deb_name with apt-get (some 10 to 30 s; its output goes to a log)"
+(cd "$root" && plovin_apt_get -y install "./dist/$deb_name") >"$HEADLESS_TMP/install.log" 2>&1 ||
     { cat "$HEADLESS_TMP/install.log" >&2; e2e_fail "apt-get install ./dist/$deb_name failed"; }
 installed_by_test=1
 [[ $(command -v plovin) == /usr/bin/plovin ]] || e2e_fail "plovin is not /usr/bin/plovin on the PATH"
@@ -104,6 +114,17 @@ for model in "${models[@]}"; do
     e2e_expected_report "$root/Data/Models" "$model"
 done >"$HEADLESS_TMP/expected.log"
 e2e_pass "apt-get install ./dist/$deb_name"
+
+# The user's README, for the installed paths.
+readme=/usr/share/doc/plovin/README.gz
+zcat "$readme" >"$HEADLESS_TMP/README"
+cmp -s "$HEADLESS_TMP/README" "$package_build/packaging/linux/README" ||
+    e2e_fail "$readme is not the README made from packaging/linux/README.in"
+[[ $(head -n1 "$HEADLESS_TMP/README") == "Plovin $version" ]] ||
+    e2e_fail "$readme does not start as the user's README of Plovin $version"
+! grep -q '@[A-Z_]*@' "$HEADLESS_TMP/README" || e2e_fail "$readme has a placeholder left"
+grep -qF "$data/Data/Models/" "$HEADLESS_TMP/README" || e2e_fail "$readme does not say where the models are read from"
+e2e_pass "$readme: the user's README, naming $data/Data/Models/"
 
 status=0
 (cd / && exec env -u DISPLAY timeout "$run_timeout" plovin) \
@@ -124,6 +145,7 @@ headless_start_plovin_in /
     e2e_fail "the window is not titled \"$title\""
 read -r _ _ width height < <(headless_window_geometry)
 [[ "$width x $height" == "1024 x 768" ]] || e2e_fail "the window is $width x $height, not 1024 x 768"
+e2e_check_window_identity /usr/share/applications/org.plovin.plovin.desktop
 headless_wait_settled installed
 cmp -s "$HEADLESS_TMP/expected.log" "$HEADLESS_TMP/stdout.log" ||
     e2e_fail "the installed program's reports on the display differ"
@@ -143,7 +165,9 @@ e2e_check_launcher_without_data /usr/bin/plovin "$data"
 
 # --- removed
 dpkg-query -L plovin >"$HEADLESS_TMP/files.txt"
-(cd "$root" && "${apt_get[@]}" remove plovin) >"$HEADLESS_TMP/remove.log" 2>&1 ||
+plovin_wait_for_package_locks || e2e_fail "the package manager stayed busy"
+headless_log "removing the package with apt-get (some 10 to 30 s; its output goes to a log)"
+(cd "$root" && plovin_apt_get -y remove plovin) >"$HEADLESS_TMP/remove.log" 2>&1 ||
     { cat "$HEADLESS_TMP/remove.log" >&2; e2e_fail "apt-get remove plovin failed"; }
 installed_by_test=0
 [[ $(dpkg-query -W -f='${db:Status-Status}' plovin 2>/dev/null || true) =~ ^(not-installed)?$ ]] ||

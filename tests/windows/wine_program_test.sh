@@ -3,8 +3,8 @@
 # private X server (Wine's opengl32 draws through Mesa there) from the
 # unpacked folder, as a double-click in Explorer starts it, and is held to
 # the Linux program run the same way on the same display:
-#   - the zip holds one folder: the program, its three models, the README
-#     and the licences;
+#   - the zip holds one folder: the program, its three models, the user's
+#     README.txt (with Windows line ends, CR LF) and the licences;
 #   - standard output, CR LF read as LF, is the Linux program's three
 #     reports, every line ended with CR LF;
 #   - the window is "Plovin v0.3" with a 1024 x 768 client area;
@@ -52,12 +52,28 @@ folder=${folders[0]}
 [[ ${folder##*/} == "$(basename "$zip" .zip)" ]] || e2e_fail "the folder is named ${folder##*/}"
 # The scene's model names, as the Linux program's build tree lists them.
 mapfile -t models <"$(dirname "$linux_plovin")/model-names.txt"
-printf '%s\n' plovin.exe README.md LICENSE.txt freeglut-COPYING.txt "${models[@]/#/Data/Models/}" |
+printf '%s\n' plovin.exe README.txt LICENSE.txt freeglut-COPYING.txt "${models[@]/#/Data/Models/}" |
     sed 's/\(Data\/Models\/.*\)/\1.obj/' | sort >"$HEADLESS_TMP/expected-files"
 (cd "$folder" && find . -type f | sed 's|^\./||' | sort) >"$HEADLESS_TMP/files"
 diff "$HEADLESS_TMP/expected-files" "$HEADLESS_TMP/files" >&2 ||
     e2e_fail "the zip's files differ from the expected ones"
 e2e_pass "the zip holds ${folder##*/}/ with $(paste -sd' ' "$HEADLESS_TMP/files")"
+
+# README.txt: the user's README for Windows, every line ended with CR LF (as
+# Notepad of old needs them), its version filled in.
+readme=$folder/README.txt
+lines=$(wc -l <"$readme")
+crlf_lines=$(grep -c $'\r$' "$readme" || true)
+((lines > 0 && crlf_lines == lines)) ||
+    e2e_fail "README.txt has $((lines - crlf_lines)) of its $lines lines not ended with CR LF"
+[[ $(tail -c1 "$readme" | od -An -c | tr -d ' ') == '\n' ]] || e2e_fail "README.txt does not end with a line end"
+version=${folder##*/plovin-}
+version=${version%-win64}
+[[ $(head -n1 "$readme") == "Plovin $version for Windows (64-bit)"$'\r' ]] ||
+    e2e_fail "README.txt does not start as the user's README of Plovin $version: $(head -n1 "$readme")"
+! grep -q '@[A-Z_]*@' "$readme" || e2e_fail "README.txt has a placeholder left: $(grep '@[A-Z_]*@' "$readme")"
+grep -q "plovin-$version-win64" "$readme" || e2e_fail "README.txt does not name the folder plovin-$version-win64"
+e2e_pass "README.txt: the user's README for Plovin $version, $lines lines, each ended with CR LF"
 
 # keep <run> <name>: keep a screenshot of this run under <run>-<name>.
 keep() { cp "$(headless_png "$2")" "$(headless_png "$1-$2")"; }
@@ -67,15 +83,18 @@ keep() { cp "$(headless_png "$2")" "$(headless_png "$1-$2")"; }
 walk() {
     local run=$1
     keep "$run" first-frame
+    headless_step "walk ($run): turning right with the pointer"
     headless_pointer 345 240
     headless_wait_changed first-frame turning
     headless_wait_settled turned
     keep "$run" turned
+    headless_step "walk ($run): turning back with the pointer"
     headless_pointer 320 240
     headless_wait_settled back
     keep "$run" back
     # One pointer step, the least turn there is: the frames it shows measure
     # how far apart a real change puts two frames.
+    headless_step "walk ($run): one pointer step and back"
     headless_pointer 321 240
     headless_wait_changed back nudging
     headless_wait_settled nudged
@@ -86,6 +105,7 @@ walk() {
     # distance, however the frames fall.
     local presses
     for ((presses = 0; presses < 4; presses++)); do
+        headless_step "walk ($run): w press $((presses + 1)) of 4, waiting for the walker to stop"
         cp "$(headless_png back-again)" "$(headless_png before-press)"
         headless_key w
         headless_wait_changed before-press walking
@@ -93,6 +113,7 @@ walk() {
     done
     cp "$(headless_png back-again)" "$(headless_png walked)"
     keep "$run" walked
+    headless_step "walk ($run): tilting down to the limit and back up"
     headless_pointer 320 767
     headless_wait_changed walked tilting
     headless_wait_settled down
