@@ -197,6 +197,9 @@ TEST(AvailableMemory, CgroupsBoundWhatIsLeft) {
 // Whatever cgroup the test runs in (a container, a systemd slice), what the
 // loader is told keeps within the room that group leaves.
 TEST(AvailableMemory, TheProcessCgroupIsHonoured) {
+#if !defined(__linux__)
+    GTEST_SKIP() << "the memory left is read from the system on Linux only";
+#endif
     const Bytes cgroups = cgroupMemoryLeft("");
     if (!cgroups) {
         GTEST_SKIP() << "no memory limit on this process's cgroups";
