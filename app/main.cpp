@@ -1,4 +1,5 @@
 #include "app/Vexlo.h"
+#include "app/WindowTitle.h"
 
 #include <GL/freeglut.h>
 
@@ -8,7 +9,6 @@ constexpr int windowWidth = 1024;
 constexpr int windowHeight = 768;
 constexpr int windowX = 288;
 constexpr int windowY = 141;
-constexpr const char* windowTitle = "Plovin v0.3";
 
 } // namespace
 

@@ -31,7 +31,6 @@ if [[ $(dpkg-query -W -f='${db:Status-Status}' plovin 2>/dev/null) == installed 
     e2e_fail "a plovin package is installed already; remove it (apt-get remove plovin) first"
 fi
 
-readonly title="Plovin v0.3"
 readonly run_timeout=60
 apt_get=(env DEBIAN_FRONTEND=noninteractive apt-get -y -q -o DPkg::Lock::Timeout=600)
 
@@ -76,7 +75,9 @@ for library in 'libglut[0-9.]*' 'libglu1' 'libopengl0|libgl1'; do
 done
 e2e_pass "Depends: $depends"
 
-# The scene's model names, in loading order, as the build tree lists them.
+# The window's title and the scene's model names, in loading order, as the
+# build tree lists them.
+title=$(<"$(dirname "$tree_program")/window-title.txt")
 mapfile -t models <"$(dirname "$tree_program")/model-names.txt"
 data=/usr/share/plovin
 expected_files=(/usr/bin/plovin /usr/libexec/plovin/plovin /usr/share/doc/plovin/copyright
