@@ -1,5 +1,6 @@
 #include "app/Vexlo.h"
 #include "app/WindowIdentity.h"
+#include "app/WindowTitle.h"
 
 #include <GL/freeglut.h>
 
@@ -9,7 +10,6 @@ constexpr int windowWidth = 1024;
 constexpr int windowHeight = 768;
 constexpr int windowX = 288;
 constexpr int windowY = 141;
-constexpr const char* windowTitle = "Plovin v0.3";
 
 } // namespace
 

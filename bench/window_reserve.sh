@@ -26,19 +26,21 @@ work=$HEADLESS_TMP/work
 mkdir -p "$work/Data/Models"
 cp "$root"/Data/Models/*.obj "$work/Data/Models/"
 
-# The address space in use at the load, in KiB.
-spin=$work/Data/Models/HR_spin.obj
-mv "$spin" "$HEADLESS_TMP/HR_spin.obj"
+# The address space in use at the load, in KiB; the first model in loading
+# order, as the build tree lists them, comes through the pipe.
+first_model=$(head -n1 "$build/model-names.txt")
+spin=$work/Data/Models/$first_model.obj
+mv "$spin" "$HEADLESS_TMP/first-model.obj"
 mkfifo "$spin"
 (cd "$work" && exec "$HEADLESS_PLOVIN" >/dev/null 2>&1) &
 pid=$!
 sleep 1
 at_load=$(awk '/^VmSize:/ { print $2 }' "/proc/$pid/status")
-cat "$HEADLESS_TMP/HR_spin.obj" >"$spin"
+cat "$HEADLESS_TMP/first-model.obj" >"$spin"
 kill "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true
 rm "$spin"
-mv "$HEADLESS_TMP/HR_spin.obj" "$spin"
+mv "$HEADLESS_TMP/first-model.obj" "$spin"
 
 # Whether the program shows its window and keeps drawing under a limit of
 # $1 KiB.

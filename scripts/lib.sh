@@ -243,3 +243,8 @@ plovin_require() {
 plovin_jobs() {
     nproc 2>/dev/null || echo 2
 }
+
+# cmake --build and ctest, also when run through a preset, use this many
+# parallel jobs unless the caller says otherwise.
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(plovin_jobs)}
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(plovin_jobs)}

@@ -36,6 +36,23 @@ file(RELATIVE_PATH PLOVIN_LAUNCHER_TO_PREFIX /prefix/${CMAKE_INSTALL_BINDIR} /pr
 set(PLOVIN_MAN_DATA_DIR ${CMAKE_INSTALL_PREFIX}/${PLOVIN_INSTALL_DATA_DIR})
 set(PLOVIN_MAN_PROGRAM ${CMAKE_INSTALL_PREFIX}/${PLOVIN_INSTALL_PROGRAM})
 set(PLOVIN_MAN_DOC_DIR ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATAROOTDIR}/doc/plovin)
+# The models it names, from the project's list: in loading order in the
+# text (".BR <name> ," each, the last one ended with " :"), and their
+# files under FILES, one paragraph tag each, with no space between them.
+list(TRANSFORM plovin_model_names PREPEND ".BR " OUTPUT_VARIABLE plovin_man_models)
+list(JOIN plovin_man_models " ,\n" PLOVIN_MAN_MODEL_ORDER)
+string(APPEND PLOVIN_MAN_MODEL_ORDER " :")
+list(GET plovin_model_names 0 PLOVIN_MAN_FIRST_MODEL)
+set(PLOVIN_MAN_MODEL_FILES)
+foreach(model IN LISTS plovin_model_names)
+    if(PLOVIN_MAN_MODEL_FILES)
+        string(APPEND PLOVIN_MAN_MODEL_FILES "\n.TP\n")
+    endif()
+    string(APPEND PLOVIN_MAN_MODEL_FILES ".I ${PLOVIN_MAN_DATA_DIR}/Data/Models/${model}.obj")
+    if(model STREQUAL PLOVIN_MAN_FIRST_MODEL)
+        string(APPEND PLOVIN_MAN_MODEL_FILES "\n.PD 0")
+    endif()
+endforeach()
 
 configure_file(${plovin_linux_source}/plovin.sh.in ${plovin_linux_build}/plovin @ONLY)
 configure_file(${plovin_linux_source}/plovin.6.in ${plovin_linux_build}/plovin.6 @ONLY)

@@ -22,7 +22,9 @@
 #
 # Functions
 #   headless_init <plovin>       check the tools, make $HEADLESS_TMP, set the
-#                                exit trap
+#                                exit trap; the program is one in a build
+#                                tree, which holds the window's title
+#                                (window-title.txt)
 #   headless_start_xvfb [WxHxD]  start Xvfb -displayfd (default 1600x1200x24,
 #                                larger than the window at its fixed place);
 #                                exports DISPLAY for the rest of the script
@@ -90,7 +92,9 @@ HEADLESS_POLL=${HEADLESS_POLL:-0.1}
 # this long after the runner last said something says what it waits for.
 HEADLESS_REPORT_SECONDS=5
 HEADLESS_LAST_SAID=$SECONDS
-HEADLESS_TITLE="Plovin v0.3"
+# The window title, from window-title.txt next to the program in its build
+# tree (set by headless_init).
+HEADLESS_TITLE=""
 # The background colour (0.95 grey) that every frame shows in its corners.
 HEADLESS_BACKGROUND="242 242 242"
 HEADLESS_TMP=""
@@ -167,6 +171,10 @@ headless_init() {
         [[ -x $HEADLESS_PLOVIN ]] || headless_fail "not an executable: $HEADLESS_PLOVIN"
     fi
     HEADLESS_PLOVIN=$(cd "$(dirname "$HEADLESS_PLOVIN")" && pwd)/$(basename "$HEADLESS_PLOVIN")
+    local title_file
+    title_file=$(dirname "$HEADLESS_PLOVIN")/window-title.txt
+    [[ -f $title_file ]] || headless_fail "no $title_file: the program is not in a build tree"
+    HEADLESS_TITLE=$(<"$title_file")
     plovin_check_tools "${HEADLESS_TOOLS[@]}" || headless_fail "tools missing for the headless run"
     HEADLESS_TMP=$(mktemp -d "${TMPDIR:-/tmp}/plovin-headless.XXXXXX")
     [[ ${HEADLESS_KEEP:-0} == 1 ]] || headless_watch rm -rf "$HEADLESS_TMP"

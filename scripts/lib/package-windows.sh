@@ -7,40 +7,31 @@
 #       plovin-<version>-win64/plovin.exe, Data/Models/*.obj, README.txt,
 #       LICENSE.txt, freeglut-COPYING.txt
 #
-#   scripts/lib/package-windows.sh [build dir (default: build-windows, or
-#                                   $PLOVIN_WINDOWS_BUILD_DIR)]
+#   scripts/lib/package-windows.sh
 #
 # Prints the path of the zip. freeglut comes from Debian's source package,
-# built once into the build directory (scripts/lib/freeglut-windows.sh). A
-# build directory configured before (by scripts/test-windows) keeps its
-# tests; a new one is configured without them.
+# built once into build-windows/ (scripts/lib/freeglut-windows.sh); the
+# program is built there, and the zip made, by the CMake workflow preset
+# windows-zip (the build of the preset windows, which scripts/test-windows
+# tests; only the program is built).
 #
 # PLOVIN_DIST_DIR     where the zip goes (default: dist/ in the repository)
-# PLOVIN_CMAKE_ARGS   extra configure arguments, e.g. -DPLOVIN_WERROR=ON
 set -euo pipefail
 
 # shellcheck source=scripts/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 root=$PLOVIN_ROOT
-build=${1:-${PLOVIN_WINDOWS_BUILD_DIR:-$root/build-windows}}
+build=$root/build-windows
 dist=${PLOVIN_DIST_DIR:-$root/dist}
 
 plovin_require "${PLOVIN_WINDOWS_PACKAGES[@]}"
-read -r -a extra_cmake <<<"${PLOVIN_CMAKE_ARGS:-}"
 
-freeglut=$("$root/scripts/lib/freeglut-windows.sh" "$build")
-build=$(cd "$build" && pwd)
+"$root/scripts/lib/freeglut-windows.sh" "$build" >/dev/null
 
-tests=()
-[[ -f $build/CMakeCache.txt ]] || tests=(-DPLOVIN_BUILD_TESTS=OFF)
-cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$freeglut" \
-    -DPLOVIN_WINE_PREFIX="$build/wineprefix" "${tests[@]}" "${extra_cmake[@]}" >&2
-cmake --build "$build" -j "$(plovin_jobs)" --target plovin >&2
-
-# CPack works in a folder of the build directory; only the zip goes to dist.
+# CPack works in a folder of the build directory (the package preset's);
+# only the zip goes to dist.
 rm -rf "$build/cpack"
-(cd "$build" && cpack -G ZIP -B "$build/cpack" >&2)
+(cd "$root" && cmake --workflow --preset windows-zip >&2)
 zip=$(find "$build/cpack" -maxdepth 1 -name 'plovin-*-win64.zip' | head -n1)
 [[ -n $zip ]] || {
     echo "package-windows: CPack wrote no plovin-*-win64.zip" >&2

@@ -1,24 +1,33 @@
 #!/usr/bin/env bash
-# The model reports end to end: with HR_spin and HR_torus present and
-# HR_sphere missing, the program prints the three reports in loading order,
+# The model reports end to end: with the first and third models present
+# and the second missing, the program prints the three reports in loading
+# order,
 # the missing model reported as a failure, and goes on to draw frames. The
 # reports must have left the program by the time its window shows, with
 # standard output a file and with it a pipe.
-# Usage: model_reports_test.sh <path to plovin>
+# Usage: model_reports_test.sh <path to plovin> <model name>...
+#        (the scene's three model names, in loading order)
 # shellcheck source=SCRIPTDIR/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-e2e_init "$@"
+(($# == 4)) || e2e_fail "usage: $0 <path to plovin> <three model names>"
+e2e_init "$1"
+shift
+models=("$@")
 
-fixtures=$PLOVIN_ROOT/tests/fixtures/model/sphere-missing
-[[ ! -e $fixtures/HR_sphere.obj ]] || e2e_fail "the fixture set must not hold HR_sphere.obj"
+# The fixture files first.obj and third.obj, under the first and third
+# models' names.
+fixtures=$HEADLESS_TMP/models
+mkdir -p "$fixtures"
+cp "$PLOVIN_ROOT/tests/fixtures/model/second-missing/first.obj" "$fixtures/${models[0]}.obj"
+cp "$PLOVIN_ROOT/tests/fixtures/model/second-missing/third.obj" "$fixtures/${models[2]}.obj"
 
-cat >"$HEADLESS_TMP/expected.log" <<'REPORTS'
-Data/Models/HR_spin.obj
+cat >"$HEADLESS_TMP/expected.log" <<REPORTS
+Data/Models/${models[0]}.obj
 file opened
 4 Vertexs, 4 Normals, 0 TexCoord, 4 Faces 
-Data/Models/HR_sphere.obj
+Data/Models/${models[1]}.obj
 *** Failed to open the file !
-Data/Models/HR_torus.obj
+Data/Models/${models[2]}.obj
 file opened
 4 Vertexs, 1 Normals, 4 TexCoord, 1 Faces 
 REPORTS
@@ -48,7 +57,7 @@ headless_start_xvfb
 # Standard output to a file.
 e2e_start_plovin "$fixtures"
 expect_reports "$HEADLESS_TMP/stdout.log" "a file"
-e2e_pass "three reports in order, HR_sphere failed to open, all out when the window shows"
+e2e_pass "three reports in order, ${models[1]} failed to open, all out when the window shows"
 if grep -q 'Data/Models' "$HEADLESS_TMP/stderr.log"; then
     e2e_fail "report lines went to standard error"
 fi

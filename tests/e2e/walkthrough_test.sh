@@ -14,11 +14,11 @@ e2e_init "$@"
 }
 
 # Window: title, size and place on the screen are fixed.
-[[ $(xdotool getwindowname "$HEADLESS_WINDOW") == "Plovin v0.3" ]] || e2e_fail "window title"
+[[ $(xdotool getwindowname "$HEADLESS_WINDOW") == "$HEADLESS_TITLE" ]] || e2e_fail "window title"
 read -r x y width height < <(headless_window_geometry)
 [[ "$width x $height at $x,$y" == "1024 x 768 at 288,141" ]] ||
     e2e_fail "window is $width x $height at $x,$y"
-e2e_pass "window \"Plovin v0.3\", 1024 x 768 at (288, 141)"
+e2e_pass "window \"$HEADLESS_TITLE\", 1024 x 768 at (288, 141)"
 
 # First picture: a light grey background (0.95 -> 242) with the floor below
 # the horizon only, as the eye looks level.

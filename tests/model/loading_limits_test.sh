@@ -9,11 +9,18 @@
 #     first read, the counts after the counting pass's last read and before
 #     the memory check (/proc/meminfo) and the return to the start;
 #   - under ulimit -s 256, it still loads every model normally.
-#   loading_limits_test.sh <path to plovin>
+#   loading_limits_test.sh <path to plovin> <model name>...
+#   (the scene's three model names, in loading order)
 # Exits 77 (skipped) when strace is not installed.
 set -euo pipefail
 
+(($# == 4)) || {
+    echo "usage: $0 <path to plovin> <three model names>" >&2
+    exit 2
+}
 plovin=$(realpath "$1")
+shift
+models=("$@")
 command -v strace >/dev/null 2>&1 || {
     echo "SKIP: strace is not installed"
     exit 77
@@ -33,17 +40,17 @@ awk 'BEGIN {
     for (i = 1; i <= 600000; i++) {
         printf "f %d//%d %d//%d %d//%d\n", i % 300000 + 1, i % 300000 + 1, (i + 1) % 300000 + 1, 1, (i + 2) % 300000 + 1, 2
     }
-}' >Data/Models/HR_spin.obj
-printf 'v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nf 1//1 2//1 3//1\n' >Data/Models/HR_sphere.obj
-printf 'v 0 0 0\nvn 0 0 1\n' >Data/Models/HR_torus.obj
+}' >"Data/Models/${models[0]}.obj"
+printf 'v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nf 1//1 2//1 3//1\n' >"Data/Models/${models[1]}.obj"
+printf 'v 0 0 0\nvn 0 0 1\n' >"Data/Models/${models[2]}.obj"
 
-expected="Data/Models/HR_spin.obj
+expected="Data/Models/${models[0]}.obj
 file opened
 300000 Vertexs, 300000 Normals, 0 TexCoord, 600000 Faces 
-Data/Models/HR_sphere.obj
+Data/Models/${models[1]}.obj
 file opened
 3 Vertexs, 1 Normals, 0 TexCoord, 1 Faces 
-Data/Models/HR_torus.obj
+Data/Models/${models[2]}.obj
 file opened
 1 Vertexs, 1 Normals, 0 TexCoord, 0 Faces "
 
@@ -79,7 +86,7 @@ reports=$(env -u DISPLAY strace -qq -e trace=openat,read,write,lseek,close -e si
     -s 100 -o "$work/calls" "$plovin" 2>/dev/null || true)
 check_reports "under strace, with the calls traced" "$reports"
 moments_failed=0
-for model in HR_spin HR_sphere HR_torus; do
+for model in "${models[@]}"; do
     # Line numbers in the trace of each moment of this model's load; the
     # first of each after the model's open, where that matters.
     if ! order=$(awk -v path="Data/Models/$model.obj" '
@@ -110,7 +117,7 @@ if ((moments_failed)); then
     failures=$((failures + 1))
 else
     echo "ok: each report line written at its moment"
-    grep -E 'HR_spin|file opened|Vertexs|meminfo|SEEK_SET' "$work/calls" | head -n 8
+    grep -E "${models[0]}|file opened|Vertexs|meminfo|SEEK_SET" "$work/calls" | head -n 8
 fi
 
 reports=$(ulimit -s 256 && env -u DISPLAY "$plovin" 2>/dev/null || true)

@@ -2,7 +2,7 @@
 // The web page end to end in a real browser, driven with puppeteer-core:
 // the unzipped page is opened from file:// and from a static server on
 // 127.0.0.1, and for each:
-//   - the title is "Plovin v0.3", the canvas 1024 x 768 shown at 1024 x 768
+//   - the title is the window's (--title), the canvas 1024 x 768 shown at 1024 x 768
 //     CSS pixels, the controls line is under it;
 //   - every line of the program's standard output is one console message and
 //     is shown on the page, exactly as the Linux program prints it;
@@ -69,7 +69,7 @@ function parseArguments(argv) {
         }
         options[name.replace(/-([a-z])/g, (_, c) => c.toUpperCase())] = value;
     }
-    for (const required of ['page', 'linuxFrames', 'expectedStdout', 'out']) {
+    for (const required of ['page', 'linuxFrames', 'expectedStdout', 'out', 'title']) {
         if (!options[required]) {
             throw new Error(`missing --${required.replace(/[A-Z]/g, (c) => '-' + c.toLowerCase())}`);
         }
@@ -214,8 +214,8 @@ async function compareFrames(page, webPng, linuxPng) {
     }, webPng.toString('base64'), linuxPng.toString('base64'), levelTolerance, border);
 }
 
-async function checkPage(page, expectedLines, messages, label) {
-    check((await page.title()) === 'Plovin v0.3', `${label}: title "Plovin v0.3"`, await page.title());
+async function checkPage(page, expectedLines, messages, label, title) {
+    check((await page.title()) === title, `${label}: title "${title}"`, await page.title());
     const canvas = await page.evaluate(() => {
         const element = document.getElementById('canvas');
         const rect = element.getBoundingClientRect();
@@ -278,7 +278,7 @@ async function runPage(options, url, label, expectedLines, report) {
         const firstFrameMs = await page.evaluate(() => window.plovinFrames.firstAt);
         report.firstFrame[label] = firstFrameMs;
         console.log(`${label}: first frame ${firstFrameMs.toFixed(0)} ms after the page started`);
-        const box = await checkPage(page, expectedLines, messages, label);
+        const box = await checkPage(page, expectedLines, messages, label, options.title);
         const frames = await walk(page, box);
         check(frames.frozen.equals(frames.walked),
             `${label}: with the controls locked (f) a pointer move changes nothing`);

@@ -54,8 +54,10 @@ fi
 
 bash "$here/linux_frames.sh" "$linux_plovin" "$here/../../Data/Models" "$work/linux"
 
+# The window's title, as the Linux program's build tree lists it.
+title=$(<"$(dirname "$linux_plovin")/window-title.txt")
 page_test=(node "$here/page_test.js" --page "$folder" --linux-frames "$work/linux"
-    --expected-stdout "$work/linux/stdout.txt" --out "$work/frames")
+    --expected-stdout "$work/linux/stdout.txt" --out "$work/frames" --title "$title")
 export NODE_PATH=$modules/node_modules PUPPETEER_SKIP_DOWNLOAD=1
 echo "--- Chromium, headless (SwiftShader)"
 "${page_test[@]}" --browser chromium

@@ -7,7 +7,8 @@
 #     README.txt (with Windows line ends, CR LF) and the licences;
 #   - standard output, CR LF read as LF, is the Linux program's three
 #     reports, every line ended with CR LF;
-#   - the window is "Plovin v0.3" with a 1024 x 768 client area;
+#   - the window bears the Linux build tree's title (window-title.txt) and
+#     has a 1024 x 768 client area;
 #   - with the pointer resting where client point (320, 240) will be, the
 #     first frame, and the frames after the same walk (pointer turns, w
 #     presses, the pitch limit, the walk to the overview), equal the Linux
@@ -150,11 +151,11 @@ HEADLESS_LAUNCHER=("$wine_run" --prefix "$wine_prefix" --display)
 xdotool mousemove $((wine_client_x + 320)) $((wine_client_y + 240))
 headless_start_plovin_in "$folder"
 
-[[ $(xdotool getwindowname "$HEADLESS_WINDOW") == "Plovin v0.3" ]] || e2e_fail "window title"
+[[ $(xdotool getwindowname "$HEADLESS_WINDOW") == "$HEADLESS_TITLE" ]] || e2e_fail "window title"
 read -r x y width height < <(headless_window_geometry)
 [[ "$width x $height at $x,$y" == "1024 x 768 at $wine_client_x,$wine_client_y" ]] ||
     e2e_fail "the client area is $width x $height at $x,$y"
-e2e_pass "window \"Plovin v0.3\", client area 1024 x 768 at ($x, $y)"
+e2e_pass "window \"$HEADLESS_TITLE\", client area 1024 x 768 at ($x, $y)"
 
 lines=$(wc -l <"$HEADLESS_TMP/stdout.log")
 crlf_lines=$(grep -c $'\r$' "$HEADLESS_TMP/stdout.log" || true)
