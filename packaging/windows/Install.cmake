@@ -2,14 +2,20 @@
 # beside it (the program reads its models relative to the working directory,
 # and a double-click in Explorer starts it in the program's folder), the
 # user's README (README.txt.in here, not the developer README of the
-# repository), and the licences of the program and of freeglut, which is linked
-# into it. Included from the top CMakeLists.txt on Windows, whose model rule
+# repository), and the licences of the program, of freeglut and of the
+# MinGW-w64 runtime (winpthreads among it), which are linked into it. Included from the top CMakeLists.txt on Windows, whose model rule
 # puts Data/Models/ in the program's folder.
 
 # freeglut's licence, from the source package it was built from; installed
 # with it by scripts/lib/freeglut-windows.sh.
 find_file(PLOVIN_FREEGLUT_LICENSE COPYING PATH_SUFFIXES share/doc/freeglut
           NO_DEFAULT_PATH PATHS ${CMAKE_PREFIX_PATH} REQUIRED)
+
+# The MinGW-w64 runtime that the program links statically (the C runtime's
+# start-up code and winpthreads): its notices, as Debian's package of it
+# lists them. winpthreads' licence asks that a binary carries them.
+find_file(PLOVIN_MINGW_RUNTIME_LICENSE copyright PATHS /usr/share/doc/mingw-w64-x86-64-dev
+          NO_DEFAULT_PATH REQUIRED)
 
 install(TARGETS plovin RUNTIME DESTINATION .)
 # Text files named .txt open in Notepad with a double-click; the README gets
@@ -19,3 +25,4 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt.in
 install(FILES ${PROJECT_BINARY_DIR}/packaging/windows/README.txt DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 install(FILES ${PLOVIN_FREEGLUT_LICENSE} DESTINATION . RENAME freeglut-COPYING.txt)
+install(FILES ${PLOVIN_MINGW_RUNTIME_LICENSE} DESTINATION . RENAME mingw-w64-COPYING.txt)

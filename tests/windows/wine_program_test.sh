@@ -53,7 +53,8 @@ folder=${folders[0]}
 [[ ${folder##*/} == "$(basename "$zip" .zip)" ]] || e2e_fail "the folder is named ${folder##*/}"
 # The scene's model names, as the Linux program's build tree lists them.
 mapfile -t models <"$(dirname "$linux_plovin")/model-names.txt"
-printf '%s\n' plovin.exe README.txt LICENSE.txt freeglut-COPYING.txt "${models[@]/#/Data/Models/}" |
+printf '%s\n' plovin.exe README.txt LICENSE.txt freeglut-COPYING.txt mingw-w64-COPYING.txt \
+    "${models[@]/#/Data/Models/}" |
     sed 's/\(Data\/Models\/.*\)/\1.obj/' | sort >"$HEADLESS_TMP/expected-files"
 (cd "$folder" && find . -type f | sed 's|^\./||' | sort) >"$HEADLESS_TMP/files"
 diff "$HEADLESS_TMP/expected-files" "$HEADLESS_TMP/files" >&2 ||
