@@ -14,8 +14,10 @@ find_file(PLOVIN_FREEGLUT_LICENSE COPYING PATH_SUFFIXES share/doc/freeglut
 # The MinGW-w64 runtime that the program links statically (the C runtime's
 # start-up code and winpthreads): its notices, as Debian's package of it
 # lists them. winpthreads' licence asks that a binary carries them.
+# The cross build searches the target's root only; this file is the build
+# machine's.
 find_file(PLOVIN_MINGW_RUNTIME_LICENSE copyright PATHS /usr/share/doc/mingw-w64-x86-64-dev
-          NO_DEFAULT_PATH REQUIRED)
+          NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 
 install(TARGETS plovin RUNTIME DESTINATION .)
 # Text files named .txt open in Notepad with a double-click; the README gets
