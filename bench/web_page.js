@@ -18,17 +18,7 @@ const os = require('os');
 const path = require('path');
 const { pathToFileURL } = require('url');
 const puppeteer = require('puppeteer-core');
-
-const chromiumFlags = [
-    '--headless',
-    '--no-sandbox',
-    '--use-angle=swiftshader',
-    '--enable-unsafe-swiftshader',
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--disable-sync',
-    '--no-first-run',
-];
+const { chromiumFlags } = require('../tests/web/browser_flags');
 
 // An empty WebGL canvas of the program's size, cleared on every animation
 // frame, counting its frames the way the page does.

@@ -14,6 +14,8 @@ set -euo pipefail
 # shellcheck source=scripts/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib.sh"
 root=$PLOVIN_ROOT
+# shellcheck source=tests/web/node_modules.sh
+source "$root/tests/web/node_modules.sh"
 plovin_require cmake make "${PLOVIN_WEB_PACKAGES[@]}" "${PLOVIN_BROWSER_PACKAGES[@]}"
 
 zip=${1:-}
@@ -32,11 +34,5 @@ while IFS= read -r file; do
 done < <(find "$folder" -type f | sort)
 
 modules=$root/build-web/bench-node
-if ! cmp -s "$root/tests/web/package-lock.json" "$modules/package-lock.json" ||
-    [[ ! -d $modules/node_modules/puppeteer-core ]]; then
-    rm -rf "$modules"
-    mkdir -p "$modules"
-    cp "$root/tests/web/package.json" "$root/tests/web/package-lock.json" "$modules/"
-    (cd "$modules" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
-fi
+web_node_modules "$modules"
 NODE_PATH=$modules/node_modules node "$root/bench/web_page.js" "$folder" "${@:2}"

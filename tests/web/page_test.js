@@ -28,6 +28,7 @@ const os = require('os');
 const path = require('path');
 const { pathToFileURL } = require('url');
 const puppeteer = require('puppeteer-core');
+const { chromiumFlags } = require('./browser_flags');
 const { startStaticServer } = require('./static_server');
 
 const canvasWidth = 1024;
@@ -47,17 +48,6 @@ const border = 2;
 // Every wait gives up after this long.
 const waitMilliseconds = 30000;
 const settlePollMilliseconds = 150;
-
-const chromiumFlags = [
-    '--headless',
-    '--no-sandbox',
-    '--use-angle=swiftshader',
-    '--enable-unsafe-swiftshader',
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--disable-sync',
-    '--no-first-run',
-];
 
 function parseArguments(argv) {
     const options = { browser: 'chromium', only: null };

@@ -15,6 +15,8 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=scripts/lib.sh
 source "$here/../../scripts/lib.sh"
+# shellcheck source=tests/web/node_modules.sh
+source "$here/node_modules.sh"
 
 fail() {
     echo "FAIL: $*" >&2
@@ -41,16 +43,8 @@ files=$(cd "$folder" && find . -type f | sed 's|^\./||' | sort | paste -sd' ')
 [[ $files == "LICENSE.txt index.html plovin.js" ]] || fail "the zip's folder holds: $files"
 echo "ok: the zip holds ${folder##*/}/ with $files"
 
-# puppeteer-core at the locked versions, installed again only when the lock
-# file changed.
 modules=$work/node
-if ! cmp -s "$here/package-lock.json" "$modules/package-lock.json" ||
-    [[ ! -d $modules/node_modules/puppeteer-core ]]; then
-    rm -rf "$modules"
-    mkdir -p "$modules"
-    cp "$here/package.json" "$here/package-lock.json" "$modules/"
-    (cd "$modules" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
-fi
+web_node_modules "$modules"
 
 bash "$here/linux_frames.sh" "$linux_plovin" "$here/../../Data/Models" "$work/linux"
 
