@@ -11,6 +11,7 @@
 #include <GL/freeglut.h>
 #include <GL/gl.h>
 #include <GL/glu.h>
+#include <emscripten/emscripten.h>
 
 #include <cstdio>
 #include <string>
@@ -79,6 +80,13 @@ extern "C" {
 
 void plovinWebGlEndFrame(void) {
     flush();
+}
+
+// Called by the page when the browser gives back a lost WebGL context
+// (exported as Module._plovinWebGlContextRestored): the next frame draws
+// with new shaders and buffer and the raster state the program had set.
+EMSCRIPTEN_KEEPALIVE void plovinWebGlContextRestored(void) {
+    renderer().contextRestored();
 }
 
 void glBegin(GLenum mode) {

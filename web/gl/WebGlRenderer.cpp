@@ -1,5 +1,6 @@
 #include "WebGlRenderer.h"
 
+#include <emscripten/html5_webgl.h>
 #include <webgl/webgl1.h>
 
 #include <cstdio>
@@ -86,6 +87,11 @@ bool WebGlRenderer::prepare() {
     if (program != 0 || failed) {
         return !failed;
     }
+    // Nothing can be made while the context is lost; the first draw after
+    // it comes back makes the shaders.
+    if (emscripten_is_webgl_context_lost(emscripten_webgl_get_current_context())) {
+        return false;
+    }
     const GLuint vertexShader = compile(GL_VERTEX_SHADER, vertexShaderSource);
     const GLuint fragmentShader = compile(GL_FRAGMENT_SHADER, fragmentShaderSource);
     if (vertexShader != 0 && fragmentShader != 0) {
@@ -127,11 +133,41 @@ void WebGlRenderer::draw(const DrawBatch& batch) {
     }
 }
 
+void WebGlRenderer::contextRestored() {
+    // The context came back without the objects made in it; its raster state
+    // is WebGL's initial one.
+    program = 0;
+    buffer = 0;
+    failed = false;
+    applyRasterState();
+}
+
+void WebGlRenderer::applyRasterState() {
+    emscripten_glClearColor(state.clearColour[0], state.clearColour[1], state.clearColour[2],
+                            state.clearColour[3]);
+    emscripten_glClearDepthf(static_cast<GLfloat>(state.clearDepth));
+    if (state.depthTest) {
+        emscripten_glEnable(GL_DEPTH_TEST);
+    } else {
+        emscripten_glDisable(GL_DEPTH_TEST);
+    }
+    emscripten_glDepthFunc(state.depthFunction);
+    if (state.viewportSet) {
+        emscripten_glViewport(state.viewport[0], state.viewport[1], state.viewport[2],
+                              state.viewport[3]);
+    }
+}
+
 void WebGlRenderer::clearColour(float r, float g, float b, float a) {
+    state.clearColour[0] = r;
+    state.clearColour[1] = g;
+    state.clearColour[2] = b;
+    state.clearColour[3] = a;
     emscripten_glClearColor(r, g, b, a);
 }
 
 void WebGlRenderer::clearDepth(double depth) {
+    state.clearDepth = depth;
     emscripten_glClearDepthf(static_cast<GLfloat>(depth));
 }
 
@@ -140,10 +176,16 @@ void WebGlRenderer::clear(unsigned int mask) {
 }
 
 void WebGlRenderer::viewport(int x, int y, int width, int height) {
+    state.viewportSet = true;
+    state.viewport[0] = x;
+    state.viewport[1] = y;
+    state.viewport[2] = width;
+    state.viewport[3] = height;
     emscripten_glViewport(x, y, width, height);
 }
 
 void WebGlRenderer::depthTest(bool on) {
+    state.depthTest = on;
     if (on) {
         emscripten_glEnable(GL_DEPTH_TEST);
     } else {
@@ -152,6 +194,7 @@ void WebGlRenderer::depthTest(bool on) {
 }
 
 void WebGlRenderer::depthFunction(unsigned int function) {
+    state.depthFunction = function;
     emscripten_glDepthFunc(function);
 }
 

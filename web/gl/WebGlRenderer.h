@@ -14,9 +14,15 @@ namespace plovin::webgl {
 // draws everything: clip position in, colour out. Each batch is one buffer
 // upload and one draw call per run. Needs the GL context GLUT created; the
 // shaders and the buffer are made at the first draw.
+//
+// The browser may take the context away (a GPU reset, memory pressure) and
+// give it back empty: contextRestored() then makes the shaders and the buffer
+// again at the next draw and sets the raster state as the program last left
+// it, so frames go on as before.
 class WebGlRenderer {
 public:
     void draw(const DrawBatch& batch);
+    void contextRestored();
 
     void clearColour(float r, float g, float b, float a);
     void clearDepth(double depth);
@@ -26,9 +32,22 @@ public:
     void depthFunction(unsigned int function);
 
 private:
+    // The raster state set through the renderer, WebGL's initial values
+    // until the program sets its own.
+    struct RasterState {
+        float clearColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        double clearDepth = 1.0;
+        bool depthTest = false;
+        unsigned int depthFunction = 0x0201; // GL_LESS
+        bool viewportSet = false;
+        int viewport[4] = {0, 0, 0, 0};
+    };
+
     bool prepare();
+    void applyRasterState();
 
     VertexPacker packer;
+    RasterState state;
     unsigned int program = 0;
     unsigned int buffer = 0;
     bool failed = false;
