@@ -1,56 +1,75 @@
 #!/usr/bin/env node
-// The web page end to end in a real browser, driven with puppeteer-core:
-// the unzipped page is opened from file:// and from a static server on
-// 127.0.0.1, and for each:
-//   - the title is the window's (--title), the canvas 1024 x 768 shown at 1024 x 768
-//     CSS pixels, the controls line is under it;
-//   - every line of the program's standard output is one console message and
-//     is shown on the page, exactly as the Linux program prints it;
-//   - its frames match the Linux program's frames made with the same input
-//     (tests/web/linux_frames.sh): the first frame; after the pointer moves
-//     over the canvas to (330, 250), (360, 260), (400, 270); after one w
-//     press once the walk has settled; after f, a pointer move changes
-//     nothing. "Match": at most 0.2% of the pixels (the outer 2 pixels left
-//     out, where a focused canvas may wear a focus ring) differ by more than
-//     8 levels in any channel.
-// And a browser without WebGL shows the page's message instead of a blank
-// canvas. Prints each frame's pixel differences and the time from the page's
-// start to its first frame.
+// The web page end to end in a real browser (puppeteer-core; the helpers are
+// in page_driver.js), held to the Linux program's frames and output
+// (linux_frames.sh). Frames are read from the canvas's drawing buffer right
+// after they are drawn; a frame "matches" when at most 0.2% of its pixels
+// differ by more than 8 levels in any channel.
+//
+// The walk (the first frame; the pointer moved over the view to (330, 250),
+// (360, 260), (400, 270) in canvas pixels, which fails if the view lags one
+// event; one w once the walk has settled; f, after which a pointer move
+// changes nothing), at three window sizes:
+//   desktop  1400 x 1000, from file://: the view at 1024 x 768 CSS pixels,
+//            its first frame also held to the Linux one as a screenshot; at
+//            device pixel ratio 2 the view is shown pixel by pixel (sharp);
+//            full screen: the view letterboxed at 4:3, frames drawn on;
+//   laptop   800 x 600, from 127.0.0.1: the view scaled down to fit; then the
+//            WebGL context lost and restored (the message, then the frame
+//            again), lost for good (the message changes, its reload button
+//            starts the page again); then (Chromium) no installability
+//            errors, and the page loads and draws again with the server
+//            stopped (the service worker's copy);
+//   phone    390 x 844 with touch and device pixel ratio 3, from 127.0.0.1:
+//            the reports folded away.
+// At each: the title, the program's output lines on the page and as console
+// messages, no errors or warnings on the console, the view at 4:3 inside
+// the window with its bar of buttons, no horizontal scrolling.
+// The walk with the pointer captured: the option ticked, a click on the view
+// captures the pointer, and its movements turn the view. (Escape, which lets
+// it go, is the browser's own key, which automation does not reach.)
+// In Chromium also the walk by touch on the phone: a drag over the view, the
+// on-screen w and f tapped by a second finger while the first stays down;
+// then touches on the view neither scroll nor zoom the page, where the same
+// gestures on the text under it do.
+// Failures, each brought about for real, each with its message visible where
+// the view would be: plovin.js missing (file://) and refused (sent as
+// text/plain with nosniff), no WebAssembly in the page (the program aborts),
+// and no WebGL (a browser started with WebGL switched off).
 //
 //   node page_test.js --page <unzipped folder> --linux-frames <dir>
-//                     --expected-stdout <file> --out <dir>
+//                     --expected-stdout <file> --out <dir> --title <title>
 //                     [--browser chromium|firefox] [--executable <path>]
-//                     [--only file|http]
+//                     [--work <dir>] [--only <case>,...]
+//
+// --only runs some of the cases: desktop, laptop, phone, touch, captured,
+// failures, no-webgl.
 'use strict';
 
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { pathToFileURL } = require('url');
-const puppeteer = require('puppeteer-core');
-const { chromiumFlags } = require('./browser_flags');
 const { startStaticServer } = require('./static_server');
+const {
+    frameNames, levelTolerance, maxDifferingShare, Checks, BrowserSession, waitFor, frameCount,
+    waitFrames, readFrame, box, mouseWalk, touchWalk, capturedWalk, checkLayout, checkMessage,
+    consoleErrors, sleep,
+} = require('./page_driver');
 
-const canvasWidth = 1024;
-const canvasHeight = 768;
-// The frames compared, in the order the walk makes them.
-const frameNames = ['first', 'turned', 'walked', 'frozen'];
-// The pointer path over the canvas, in canvas pixels.
-const pointerPath = [[330, 250], [360, 260], [400, 270]];
-// Where the pointer goes while the controls are locked.
-const lockedPointer = [520, 330];
-// A pixel "differs" when a channel is off by more than this many levels; a
-// frame matches when at most maxDifferingShare of its pixels differ.
-const levelTolerance = 8;
-const maxDifferingShare = 0.002;
-// Left out of the comparison at each edge (the focus ring).
-const border = 2;
-// Every wait gives up after this long.
-const waitMilliseconds = 30000;
-const settlePollMilliseconds = 150;
+const windows = {
+    desktop: { width: 1400, height: 1000, deviceScaleFactor: 1 },
+    laptop: { width: 800, height: 600, deviceScaleFactor: 1 },
+    phone: { width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true },
+};
+// A phone turned on its side: the page is taller than the window there.
+const phoneOnItsSide = { ...windows.phone, width: 844, height: 390 };
+// How long the page waits for a lost context before it says it is gone.
+const restoreWaitMilliseconds = 5000;
+
+const checks = new Checks();
 
 function parseArguments(argv) {
-    const options = { browser: 'chromium', only: null };
+    const options = { browser: 'chromium' };
     for (let i = 0; i < argv.length; i += 2) {
         const name = argv[i].replace(/^--/, '');
         const value = argv[i + 1];
@@ -67,274 +86,404 @@ function parseArguments(argv) {
     if (!options.executable) {
         options.executable = options.browser === 'firefox' ? '/usr/bin/firefox-esr' : '/usr/bin/chromium';
     }
+    options.work = options.work || fs.mkdtempSync(path.join(os.tmpdir(), 'plovin-page-test-'));
     return options;
 }
 
-let failures = 0;
-function pass(text) {
-    console.log(`ok: ${text}`);
-}
-function fail(text) {
-    console.log(`FAIL: ${text}`);
-    failures += 1;
-}
-function check(condition, text, detail) {
-    if (condition) {
-        pass(text);
-    } else {
-        fail(detail ? `${text}: ${detail}` : text);
+class PageTest {
+    constructor(options) {
+        this.options = options;
+        this.expectedLines = fs.readFileSync(options.expectedStdout, 'utf8').replace(/\n$/, '').split('\n');
+        this.linux = Object.fromEntries(frameNames.map((name) =>
+            [name, fs.readFileSync(path.join(options.linuxFrames, `${name}.png`))]));
+        this.fileUrl = pathToFileURL(path.join(path.resolve(options.page), 'index.html')).href;
+        this.report = { browser: options.browser, firstFrame: {}, frames: [] };
+        this.session = null;
     }
-}
 
-async function launch(options, extraFlags) {
-    const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'plovin-browser-'));
-    const common = {
-        executablePath: options.executable,
-        userDataDir,
-        defaultViewport: { width: 1400, height: 900, deviceScaleFactor: 1 },
-    };
-    const browser = options.browser === 'firefox'
-        ? await puppeteer.launch({ ...common, browser: 'firefox', headless: !process.env.DISPLAY,
-            args: extraFlags })
-        : await puppeteer.launch({ ...common, browser: 'chrome', headless: true,
-            args: [...chromiumFlags, ...extraFlags] });
-    return {
-        browser,
-        async close() {
-            await browser.close();
-            fs.rmSync(userDataDir, { recursive: true, force: true });
-        },
-    };
-}
-
-async function waitFor(description, test) {
-    const deadline = Date.now() + waitMilliseconds;
-    for (;;) {
-        const value = await test();
-        if (value) {
-            return value;
-        }
-        if (Date.now() > deadline) {
-            throw new Error(`timed out waiting for ${description}`);
-        }
-        await new Promise((resolve) => setTimeout(resolve, 50));
-    }
-}
-
-function frameCount(page) {
-    return page.evaluate(() => (window.plovinFrames ? window.plovinFrames.count : 0));
-}
-
-async function waitFrames(page, frames) {
-    const start = await frameCount(page);
-    await waitFor(`${frames} frames`, async () => (await frameCount(page)) >= start + frames);
-}
-
-async function shot(page, box) {
-    return page.screenshot({
-        type: 'png',
-        clip: { x: box.x, y: box.y, width: canvasWidth, height: canvasHeight },
-    });
-}
-
-// A screenshot once two in a row, with frames drawn between them, are equal.
-async function settledShot(page, box) {
-    let previous = await shot(page, box);
-    const deadline = Date.now() + waitMilliseconds;
-    for (;;) {
-        await new Promise((resolve) => setTimeout(resolve, settlePollMilliseconds));
-        await waitFrames(page, 2);
-        const current = await shot(page, box);
-        if (current.equals(previous)) {
-            return current;
-        }
-        if (Date.now() > deadline) {
-            throw new Error('timed out waiting for the view to settle');
-        }
-        previous = current;
-    }
-}
-
-async function changedShot(page, box, reference) {
-    return waitFor('the view to change', async () => {
-        const current = await shot(page, box);
-        return current.equals(reference) ? null : current;
-    });
-}
-
-// Pixel differences of two PNGs of the same size, outside the border,
-// counted by the browser itself (it decodes PNG; Node alone does not).
-async function compareFrames(page, webPng, linuxPng) {
-    return page.evaluate(async (a, b, tolerance, edge) => {
-        async function pixels(base64) {
-            const image = new Image();
-            image.src = 'data:image/png;base64,' + base64;
-            await image.decode();
-            const canvas = document.createElement('canvas');
-            canvas.width = image.width;
-            canvas.height = image.height;
-            const context = canvas.getContext('2d');
-            context.drawImage(image, 0, 0);
-            return { width: image.width, height: image.height,
-                data: context.getImageData(0, 0, image.width, image.height).data };
-        }
-        const web = await pixels(a);
-        const linux = await pixels(b);
-        if (web.width !== linux.width || web.height !== linux.height) {
-            return { sizes: `${web.width}x${web.height} against ${linux.width}x${linux.height}` };
-        }
-        let compared = 0;
-        let beyond = 0;
-        let any = 0;
-        let largest = 0;
-        for (let y = edge; y < web.height - edge; ++y) {
-            for (let x = edge; x < web.width - edge; ++x) {
-                const i = (y * web.width + x) * 4;
-                let pixelLargest = 0;
-                for (let c = 0; c < 3; ++c) {
-                    pixelLargest = Math.max(pixelLargest, Math.abs(web.data[i + c] - linux.data[i + c]));
-                }
-                compared += 1;
-                any += pixelLargest > 0 ? 1 : 0;
-                beyond += pixelLargest > tolerance ? 1 : 0;
-                largest = Math.max(largest, pixelLargest);
-            }
-        }
-        return { compared, beyond, any, largest };
-    }, webPng.toString('base64'), linuxPng.toString('base64'), levelTolerance, border);
-}
-
-async function checkPage(page, expectedLines, messages, label, title) {
-    check((await page.title()) === title, `${label}: title "${title}"`, await page.title());
-    const canvas = await page.evaluate(() => {
-        const element = document.getElementById('canvas');
-        const rect = element.getBoundingClientRect();
-        return { width: element.width, height: element.height, cssWidth: rect.width,
-            cssHeight: rect.height, x: rect.left, y: rect.top, bottom: rect.bottom };
-    });
-    check(canvas.width === canvasWidth && canvas.height === canvasHeight &&
-          canvas.cssWidth === canvasWidth && canvas.cssHeight === canvasHeight,
-    `${label}: canvas 1024 x 768 shown at 1024 x 768 CSS pixels`, JSON.stringify(canvas));
-    const controls = await page.evaluate(() => {
-        const element = document.getElementById('plovin-controls');
-        return element ? { text: element.textContent, top: element.getBoundingClientRect().top } : null;
-    });
-    check(controls !== null && controls.top >= canvas.bottom &&
-          ['Click the view', 'w walks forward', 's walks back', 'pointer', 'f locks']
-              .every((part) => controls.text.includes(part)),
-    `${label}: the controls line under the canvas`, JSON.stringify(controls));
-    const shown = await page.evaluate(() => document.getElementById('plovin-output').textContent);
-    check(shown === expectedLines.map((line) => line + '\n').join(''),
-        `${label}: the page shows the Linux program's ${expectedLines.length} output lines`,
-        JSON.stringify(shown));
-    const logged = messages.filter((message) => message.type === 'log').map((message) => message.text);
-    check(JSON.stringify(logged) === JSON.stringify(expectedLines),
-        `${label}: one console message per output line, as the Linux program prints them`,
-        JSON.stringify(logged));
-    const problems = messages.filter((message) => message.type === 'error' || message.type === 'warn');
-    check(problems.length === 0, `${label}: no errors or warnings on the console`,
-        JSON.stringify(problems));
-    return { x: canvas.x, y: canvas.y };
-}
-
-// The walk, with the same input as the Linux program's (linux_frames.sh).
-async function walk(page, box) {
-    const frames = {};
-    frames.first = await shot(page, box);
-    for (const [x, y] of pointerPath) {
-        await page.mouse.move(box.x + x, box.y + y);
-        await waitFrames(page, 2);
-    }
-    frames.turned = await settledShot(page, box);
-    await page.keyboard.press('w');
-    await changedShot(page, box, frames.turned);
-    frames.walked = await settledShot(page, box);
-    await page.keyboard.press('f');
-    await page.mouse.move(box.x + lockedPointer[0], box.y + lockedPointer[1]);
-    await waitFrames(page, 10);
-    frames.frozen = await shot(page, box);
-    return frames;
-}
-
-async function runPage(options, url, label, expectedLines, report) {
-    const session = await launch(options, []);
-    try {
-        const page = await session.browser.newPage();
-        const messages = [];
-        page.on('console', (message) => messages.push({ type: message.type(), text: message.text() }));
-        page.on('pageerror', (error) => messages.push({ type: 'error', text: String(error) }));
-        await page.goto(url, { waitUntil: 'load' });
-        await waitFor('the first frame', async () => (await frameCount(page)) >= 2);
-        const firstFrameMs = await page.evaluate(() => window.plovinFrames.firstAt);
-        report.firstFrame[label] = firstFrameMs;
-        console.log(`${label}: first frame ${firstFrameMs.toFixed(0)} ms after the page started`);
-        const box = await checkPage(page, expectedLines, messages, label, options.title);
-        const frames = await walk(page, box);
-        check(frames.frozen.equals(frames.walked),
-            `${label}: with the controls locked (f) a pointer move changes nothing`);
-        const compare = await session.browser.newPage();
-        for (const name of frameNames) {
-            fs.writeFileSync(path.join(options.out, `${options.browser}-${label}-${name}.png`), frames[name]);
-            const linux = fs.readFileSync(path.join(options.linuxFrames, `${name}.png`));
-            const result = await compareFrames(compare, frames[name], linux);
+    // The frames against the Linux program's, each saved in the out dir.
+    async holdToLinux(label, frames, names = frameNames) {
+        for (const name of names) {
+            fs.writeFileSync(path.join(this.options.out, `${this.options.browser}-${label}-${name}.png`),
+                frames[name]);
+            const result = await this.session.compare(frames[name], this.linux[name]);
             if (result.sizes) {
-                fail(`${label}: frame ${name} is ${result.sizes}`);
+                checks.fail(`${label}: frame ${name} is ${result.sizes}`);
                 continue;
             }
             const share = result.beyond / result.compared;
-            report.frames.push({ page: label, frame: name, ...result });
-            check(share <= maxDifferingShare,
+            this.report.frames.push({ page: label, frame: name, ...result });
+            checks.check(share <= maxDifferingShare,
                 `${label}: frame ${name} matches the Linux frame: ${result.beyond} of ` +
                 `${result.compared} pixels (${(share * 100).toFixed(3)}%) differ by more than ` +
                 `${levelTolerance} levels, ${result.any} at all, largest difference ${result.largest}`);
         }
-    } finally {
-        await session.close();
     }
-}
 
-async function checkWithoutWebGl(options, url) {
-    const session = await launch(options, ['--disable-webgl', '--disable-3d-apis']);
-    try {
-        const page = await session.browser.newPage();
-        await page.goto(url, { waitUntil: 'load' });
-        const state = await page.evaluate(() => ({
-            message: document.getElementById('plovin-no-webgl').hidden ? null
-                : document.getElementById('plovin-no-webgl').textContent,
-            viewHidden: document.getElementById('plovin-page').hidden,
+    // Opens the page and checks what every start shows: a first frame, the
+    // title, the output lines, a quiet console.
+    async start(label, url, viewport, beforeLoad) {
+        const opened = await this.session.open(url, viewport, beforeLoad);
+        const { page, messages } = opened;
+        await waitFor('the first frames', async () => (await frameCount(page)) >= 2);
+        const firstFrameMs = await page.evaluate(() => window.plovinFrames.firstAt);
+        this.report.firstFrame[label] = firstFrameMs;
+        console.log(`${label}: first frame ${firstFrameMs.toFixed(0)} ms after the page started`);
+        const title = await page.title();
+        checks.check(title === this.options.title, `${label}: title "${this.options.title}"`, title);
+        const shown = await page.evaluate(() => document.getElementById('plovin-output').textContent);
+        checks.check(shown === this.expectedLines.map((line) => line + '\n').join(''),
+            `${label}: the page shows the Linux program's ${this.expectedLines.length} output lines`,
+            JSON.stringify(shown));
+        const logged = messages.filter((message) => message.type === 'log').map((message) => message.text);
+        checks.check(JSON.stringify(logged) === JSON.stringify(this.expectedLines),
+            `${label}: one console message per output line, as the Linux program prints them`,
+            JSON.stringify(logged));
+        return opened;
+    }
+
+    checkQuietConsole(label, messages) {
+        const problems = consoleErrors(messages);
+        checks.check(problems.length === 0, `${label}: no errors or warnings on the console`,
+            JSON.stringify(problems));
+    }
+
+    async desktop() {
+        const label = 'desktop';
+        const { page, messages } = await this.start(label, this.fileUrl, windows.desktop);
+        const view = await checkLayout(this.session, page, checks, label, { fullSize: true });
+        // What is visible: the first frame on the screen, pixel for pixel.
+        const screenshot = await page.screenshot({ type: 'png',
+            clip: { x: view.x, y: view.y, width: view.width, height: view.height } });
+        const shown = await this.session.compare(screenshot, this.linux.first);
+        checks.check(!shown.sizes && shown.beyond / shown.compared <= maxDifferingShare,
+            `${label}: the first frame on the screen matches the Linux frame`, JSON.stringify(shown));
+        const frames = await mouseWalk(this.session, page, checks, label);
+        if (frames) {
+            checks.check(frames.frozen.equals(frames.walked),
+                `${label}: with the controls locked (f) a pointer move changes nothing`);
+            await this.holdToLinux(label, frames);
+            await this.sharpAtPixelRatioTwo(page, label, frames.frozen);
+            await this.fullScreen(page, label, frames.frozen);
+        }
+        this.checkQuietConsole(label, messages);
+        await page.close();
+    }
+
+    // At device pixel ratio 2 each frame pixel is a block of 2 x 2 device
+    // pixels of its own colour: a screenshot, sampled at every other pixel,
+    // is the frame, and its blocks are even.
+    async sharpAtPixelRatioTwo(page, label, frame) {
+        await page.setViewport({ ...windows.desktop, deviceScaleFactor: 2 });
+        await waitFrames(page, 3);
+        const view = await box(page, '#canvas');
+        const screenshot = await page.screenshot({ type: 'png',
+            clip: { x: view.x, y: view.y, width: view.width, height: view.height } });
+        fs.writeFileSync(path.join(this.options.out, `${this.options.browser}-${label}-ratio-2.png`),
+            screenshot);
+        const result = await this.session.compare(screenshot, frame, { step: 2 });
+        checks.check(!result.sizes && result.beyond === 0 && result.unevenBlocks === 0,
+            `${label}: at device pixel ratio 2 the view is shown sharp, each frame pixel as 2 x 2 ` +
+            'device pixels', JSON.stringify(result));
+        await page.setViewport(windows.desktop);
+        await waitFrames(page, 2);
+    }
+
+    // The full screen button: the view as large as the screen allows at 4:3,
+    // centred on black, still drawing the same frame; the same button (now
+    // over the view) leaves full screen.
+    async fullScreen(page, label, frame) {
+        await page.click('#plovin-fullscreen');
+        await waitFor('full screen', () => page.evaluate(() =>
+            document.fullscreenElement === document.getElementById('plovin-app')));
+        await waitFrames(page, 3);
+        const state = await page.evaluate(() => {
+            const r = document.getElementById('canvas').getBoundingClientRect();
+            return { left: r.left, top: r.top, width: r.width, height: r.height,
+                window: [innerWidth, innerHeight], focused: document.activeElement.id };
+        });
+        const [width, height] = state.window;
+        const near = (a, b) => Math.abs(a - b) <= 1;
+        const letterboxed = near(state.width * 3, state.height * 4) &&
+            (near(state.width, width) || near(state.height, height)) &&
+            near(state.left * 2 + state.width, width) && near(state.top * 2 + state.height, height);
+        checks.check(letterboxed && state.width > 1024,
+            `${label}: full screen shows the view scaled up at 4:3, centred`, JSON.stringify(state));
+        checks.check(state.focused === 'canvas', `${label}: in full screen the keys go to the view`,
+            state.focused);
+        const drawn = await readFrame(page);
+        checks.check(drawn.equals(frame), `${label}: in full screen the same frame is drawn on`);
+        await page.click('#plovin-fullscreen');
+        await waitFor('the end of full screen', () => page.evaluate(() => !document.fullscreenElement));
+        const after = await box(page, '#canvas');
+        checks.check(after.width === 1024, `${label}: leaving full screen brings the page back`,
+            JSON.stringify(after));
+    }
+
+    async laptop(server) {
+        const label = 'laptop';
+        const url = `http://127.0.0.1:${server.port}/index.html`;
+        const { page, messages } = await this.start(label, url, windows.laptop);
+        await checkLayout(this.session, page, checks, label, { fullSize: false });
+        const frames = await mouseWalk(this.session, page, checks, label);
+        if (frames) {
+            await this.holdToLinux(label, frames);
+        }
+        this.checkQuietConsole(label, messages);
+        if (frames) {
+            await this.contextLost(page, label, frames.frozen);
+        }
+        await this.offline(page, label, server);
+        await page.close();
+    }
+
+    // WEBGL_lose_context: the message while the context is away, and once
+    // it is back the frame drawn again. Then lost for good: after a while
+    // the page says so, and its reload button starts the page again.
+    async contextLost(page, label, frame) {
+        const lose = () => page.evaluate(() => {
+            window.plovinLoseContext = document.getElementById('canvas').getContext('webgl')
+                .getExtension('WEBGL_lose_context');
+            window.plovinLoseContext.loseContext();
+        });
+        const messageShown = () => page.evaluate(() => !document.getElementById('plovin-message').hidden);
+        await lose();
+        await waitFor('the message of the lost context', messageShown);
+        await checkMessage(page, checks, `${label}, context lost`, 'taken away by the browser',
+            { reload: true });
+        await page.evaluate(() => window.plovinLoseContext.restoreContext());
+        await waitFor('the view to come back', async () => !(await messageShown()));
+        await waitFrames(page, 2);
+        const drawn = await readFrame(page);
+        checks.check(drawn.equals(frame), `${label}: once the context is restored the same frame is ` +
+            'drawn again');
+        await this.holdToLinux(`${label}-restored`, { frozen: drawn }, ['frozen']);
+
+        await lose();
+        await waitFor('the message of a context that does not come back', () => page.evaluate(() =>
+            document.getElementById('plovin-message-text').textContent.includes('has not given')),
+        restoreWaitMilliseconds + 10000);
+        await checkMessage(page, checks, `${label}, context not restored`, 'Reload the page',
+            { reload: true });
+        await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#plovin-reload')]);
+        await waitFor('the first frames after the reload', async () => (await frameCount(page)) >= 2);
+        await this.holdToLinux(`${label}-reloaded`, { first: await readFrame(page) }, ['first']);
+    }
+
+    // Served over HTTP the page is an installable app (Chromium reports no
+    // installability errors) whose service worker keeps its files: with the
+    // server stopped, the page loads and draws again.
+    async offline(page, label, server) {
+        await waitFor('the service worker', () => page.evaluate(() =>
+            navigator.serviceWorker.ready.then(() => !!navigator.serviceWorker.controller)));
+        if (this.session.isChromium) {
+            const cdp = await page.createCDPSession();
+            const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+            checks.check(installabilityErrors.length === 0,
+                `${label}: Chromium reports no installability errors for the served page`,
+                JSON.stringify(installabilityErrors));
+            const manifest = await cdp.send('Page.getAppManifest');
+            checks.check(manifest.errors.length === 0 && manifest.data.includes('"icons"'),
+                `${label}: the app manifest is read without errors`, JSON.stringify(manifest.errors));
+            await cdp.detach();
+        }
+        await server.close();
+        await page.reload({ waitUntil: 'load' });
+        await waitFor('the first frames with the server stopped', async () => (await frameCount(page)) >= 2);
+        const shown = await page.evaluate(() => ({
+            lines: document.getElementById('plovin-output').textContent.split('\n').length - 1,
+            message: !document.getElementById('plovin-message').hidden,
         }));
-        check(state.message !== null && state.message.includes('WebGL') && state.viewHidden,
-            'without WebGL the page says so in plain words', JSON.stringify(state));
-    } finally {
-        await session.close();
+        checks.check(shown.lines === this.expectedLines.length && !shown.message,
+            `${label}: with the server stopped the page loads and runs from the service worker's copy`,
+            JSON.stringify(shown));
+        await this.holdToLinux(`${label}-offline`, { first: await readFrame(page) }, ['first']);
+    }
+
+    async phone(server) {
+        const label = 'phone';
+        const url = `http://127.0.0.1:${server.port}/index.html`;
+        const { page, messages } = await this.start(label, url, windows.phone);
+        await checkLayout(this.session, page, checks, label, { fullSize: false });
+        const folded = await page.evaluate(() => !document.getElementById('plovin-reports').open);
+        checks.check(folded, `${label}: the reports are folded away`);
+        if (this.session.isChromium) {
+            const frames = await mouseWalk(this.session, page, checks, label);
+            if (frames) {
+                await this.holdToLinux(label, frames);
+            }
+        } else {
+            // Firefox puts the mouse on whole CSS pixels only, each 2.7 canvas
+            // pixels wide here: the walk's positions cannot be reached.
+            console.log(`skipped: ${label}: the walk (Firefox places the mouse on whole CSS pixels only)`);
+            await this.holdToLinux(label, { first: await readFrame(page) }, ['first']);
+        }
+        this.checkQuietConsole(label, messages);
+        await page.close();
+    }
+
+    // The walk by touch, then touches on the view neither scroll nor zoom
+    // the page, where the same gestures elsewhere do.
+    async touch() {
+        const label = 'touch';
+        const { page, messages } = await this.start(label, this.fileUrl, windows.phone);
+        await checkLayout(this.session, page, checks, label, { fullSize: false });
+        const keys = await page.evaluate(() => [...document.querySelectorAll('#plovin-keys button')]
+            .map((button) => {
+                const r = button.getBoundingClientRect();
+                const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+                return { key: button.dataset.key, width: r.width, height: r.height,
+                    inside: r.left >= 0 && r.top >= 0 && r.right <= innerWidth && r.bottom <= innerHeight,
+                    onTop: hit === button };
+            }));
+        checks.check(keys.length === 3 && keys.every((key) => key.width >= 48 && key.height >= 48 &&
+            key.inside && key.onTop), `${label}: the on-screen w, s and f are shown, at least 48 CSS ` +
+            'pixels square, inside the window', JSON.stringify(keys));
+        const { frames, touch } = await touchWalk(page);
+        checks.check(frames.frozen.equals(frames.walked),
+            `${label}: with the controls locked (f) a drag changes nothing`);
+        await this.holdToLinux(label, frames);
+        this.checkQuietConsole(label, messages);
+
+        await page.setViewport(phoneOnItsSide);
+        await waitFrames(page, 2);
+        const view = await box(page, '#canvas');
+        const text = await box(page, '#plovin-controls');
+        const settle = () => sleep(300);
+        const shown = () => page.evaluate(() => ({ y: window.scrollY, scale: window.visualViewport.scale }));
+        const middle = (b) => [b.x + b.width / 2, b.y + b.height / 2];
+        await touch.swipe(...middle(view), -150);
+        await settle();
+        const afterSwipe = await shown();
+        await touch.pinch(...middle(view), 60);
+        await settle();
+        const afterPinch = await shown();
+        await touch.swipe(text.x + text.width / 2, Math.min(text.y + 10, phoneOnItsSide.height - 5), -150);
+        await settle();
+        const afterTextSwipe = await shown();
+        checks.check(afterSwipe.y === 0 && afterSwipe.scale === 1 && afterPinch.y === 0 &&
+            afterPinch.scale === 1 && afterTextSwipe.y > 0,
+        `${label}: a swipe and a pinch on the view neither scroll nor zoom the page (a swipe on the ` +
+            'text under it scrolls it)', JSON.stringify({ afterSwipe, afterPinch, afterTextSwipe }));
+        await page.close();
+    }
+
+    async captured(server) {
+        const label = 'captured';
+        const url = `http://127.0.0.1:${server.port}/index.html`;
+        const { page, messages } = await this.start(label, url, windows.desktop);
+        const frames = await capturedWalk(this.session, page, checks, label);
+        await this.holdToLinux(label, frames);
+        this.checkQuietConsole(label, messages);
+        await page.close();
+    }
+
+    // A failure at the start: the page shows its message where the view
+    // would be, and puts it on the console.
+    async failure(label, url, expected, { reload, viewport = windows.desktop, beforeLoad } = {}) {
+        const { page, messages } = await this.session.open(url, viewport, beforeLoad);
+        await waitFor(`the message (${label})`, () => page.evaluate(() =>
+            !document.getElementById('plovin-message').hidden));
+        await checkMessage(page, checks, label, expected, { reload });
+        await sleep(100);
+        checks.check(messages.some((message) => message.type === 'error' &&
+            message.text.startsWith('Plovin: ') && message.text.includes(expected)),
+        `${label}: the message is on the console too`, JSON.stringify(messages));
+        await page.close();
+    }
+
+    async failures() {
+        // The page's folder without its program.
+        const withoutScript = path.join(this.options.work, 'without-plovin-js');
+        fs.rmSync(withoutScript, { recursive: true, force: true });
+        fs.mkdirSync(withoutScript, { recursive: true });
+        fs.copyFileSync(path.join(this.options.page, 'index.html'), path.join(withoutScript, 'index.html'));
+        await this.failure('plovin.js missing', pathToFileURL(path.join(withoutScript, 'index.html')).href,
+            'plovin.js, did not load', { reload: true });
+
+        const refusing = await startStaticServer(this.options.page, {
+            types: { '.js': 'text/plain; charset=utf-8' },
+            headers: { 'X-Content-Type-Options': 'nosniff' },
+        });
+        try {
+            await this.failure('plovin.js refused (text/plain, nosniff)',
+                `http://127.0.0.1:${refusing.port}/index.html`, 'plovin.js, did not load', { reload: true });
+        } finally {
+            await refusing.close();
+        }
+
+        await this.failure('no WebAssembly', this.fileUrl, 'does not run WebAssembly', {
+            reload: true, viewport: windows.laptop,
+            beforeLoad: (page) => page.evaluateOnNewDocument(() => { delete window.WebAssembly; }),
+        });
+    }
+
+    // A browser started with WebGL switched off.
+    async withoutWebGl() {
+        const session = await BrowserSession.launch(this.options.browser, this.options.executable,
+            this.session.isChromium ? { flags: ['--disable-webgl', '--disable-3d-apis'] }
+                : { prefs: { 'webgl.disabled': true } });
+        const previous = this.session;
+        this.session = session;
+        try {
+            await this.failure('no WebGL', this.fileUrl, 'WebGL switched off', { reload: false,
+                viewport: windows.phone });
+        } finally {
+            this.session = previous;
+            await session.close();
+        }
+    }
+
+    async run() {
+        fs.mkdirSync(this.options.out, { recursive: true });
+        const only = this.options.only ? this.options.only.split(',') : null;
+        // Runs a case if it is wanted, and says how long it took.
+        const run = async (name, test) => {
+            if (only && !only.includes(name)) {
+                return;
+            }
+            const started = Date.now();
+            console.log(`--- ${name}`);
+            await test();
+            console.log(`(${name}: ${((Date.now() - started) / 1000).toFixed(1)} s)`);
+        };
+        this.session = await BrowserSession.launch(this.options.browser, this.options.executable);
+        const servers = [];
+        const serve = async () => {
+            const server = await startStaticServer(this.options.page);
+            servers.push(server);
+            return server;
+        };
+        try {
+            await run('desktop', () => this.desktop());
+            await run('laptop', async () => this.laptop(await serve()));
+            await run('phone', async () => this.phone(await serve()));
+            await run('touch', async () => {
+                if (this.session.isChromium) {
+                    await this.touch();
+                } else {
+                    console.log('skipped: the walk by touch (Firefox takes no touches here)');
+                }
+            });
+            await run('captured', async () => this.captured(await serve()));
+            await run('failures', () => this.failures());
+        } finally {
+            await Promise.all(servers.map((server) => server.close()));
+            await this.session.close();
+        }
+        await run('no-webgl', () => this.withoutWebGl());
+        fs.writeFileSync(path.join(this.options.out, `report-${this.options.browser}.json`),
+            JSON.stringify(this.report, null, 2) + '\n');
     }
 }
 
 async function main() {
     const options = parseArguments(process.argv.slice(2));
-    fs.mkdirSync(options.out, { recursive: true });
-    const expectedLines = fs.readFileSync(options.expectedStdout, 'utf8').replace(/\n$/, '').split('\n');
-    const report = { browser: options.browser, firstFrame: {}, frames: [] };
-    const fileUrl = pathToFileURL(path.join(path.resolve(options.page), 'index.html')).href;
-    if (options.only !== 'http') {
-        await runPage(options, fileUrl, 'file', expectedLines, report);
-    }
-    if (options.only !== 'file') {
-        const server = await startStaticServer(path.resolve(options.page));
-        try {
-            await runPage(options, `http://127.0.0.1:${server.port}/index.html`, 'http', expectedLines,
-                report);
-        } finally {
-            await server.close();
-        }
-    }
-    if (options.browser === 'chromium') {
-        await checkWithoutWebGl(options, fileUrl);
-    }
-    fs.writeFileSync(path.join(options.out, `report-${options.browser}.json`),
-        JSON.stringify(report, null, 2) + '\n');
-    if (failures > 0) {
-        console.log(`${failures} check(s) failed`);
+    const started = Date.now();
+    await new PageTest(options).run();
+    console.log(`${options.browser}: ${((Date.now() - started) / 1000).toFixed(0)} s`);
+    if (checks.failures > 0) {
+        console.log(`${checks.failures} check(s) failed`);
         process.exit(1);
     }
     console.log('all checks passed');

@@ -1,8 +1,12 @@
 // A static file server on 127.0.0.1, as any web server would serve the
 // unzipped page: the files of one folder, GET and HEAD only, nothing else.
 //
-//   const server = await startStaticServer(folder, port = 0);
+//   const server = await startStaticServer(folder, { port = 0, types, headers });
 //   server.port ... await server.close();
+//
+// types maps file extensions to other Content-Types than the usual ones,
+// and headers are sent with every file: a misconfigured server, for the
+// page's tests (JavaScript sent as text/plain with nosniff).
 //
 // Run directly (node static_server.js <folder> [port]) it serves until it is
 // ended and prints its address.
@@ -17,10 +21,13 @@ const contentTypes = {
     '.js': 'text/javascript; charset=utf-8',
     '.wasm': 'application/wasm',
     '.txt': 'text/plain; charset=utf-8',
+    '.png': 'image/png',
+    '.webmanifest': 'application/manifest+json',
 };
 
-function startStaticServer(folder, port = 0) {
+function startStaticServer(folder, { port = 0, types = {}, headers = {} } = {}) {
     const root = path.resolve(folder);
+    const sockets = new Set();
     const server = http.createServer((request, response) => {
         if (request.method !== 'GET' && request.method !== 'HEAD') {
             response.writeHead(405).end();
@@ -41,17 +48,27 @@ function startStaticServer(folder, port = 0) {
                 response.writeHead(404).end();
                 return;
             }
-            const type = contentTypes[path.extname(file)] || 'application/octet-stream';
-            response.writeHead(200, { 'Content-Type': type, 'Content-Length': data.length });
+            const extension = path.extname(file);
+            const type = types[extension] || contentTypes[extension] || 'application/octet-stream';
+            response.writeHead(200, { ...headers, 'Content-Type': type, 'Content-Length': data.length });
             response.end(request.method === 'HEAD' ? undefined : data);
         });
+    });
+    // Closing ends the connections a browser keeps open too, so that the
+    // server is really gone.
+    server.on('connection', (socket) => {
+        sockets.add(socket);
+        socket.on('close', () => sockets.delete(socket));
     });
     return new Promise((resolve, reject) => {
         server.once('error', reject);
         server.listen(port, '127.0.0.1', () => {
             resolve({
                 port: server.address().port,
-                close: () => new Promise((done) => server.close(done)),
+                close: () => new Promise((done) => {
+                    server.close(done);
+                    sockets.forEach((socket) => socket.destroy());
+                }),
             });
         });
     });
@@ -65,7 +82,7 @@ if (require.main === module) {
         console.error('usage: node static_server.js <folder> [port]');
         process.exit(2);
     }
-    startStaticServer(folder, Number(port || 0)).then((server) => {
+    startStaticServer(folder, { port: Number(port || 0) }).then((server) => {
         console.log(`http://127.0.0.1:${server.port}/`);
     });
 }

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The web zip end to end: unzipped, it holds one folder with the page, its
-# script and the licence; the Linux program's frames and output are made
-# on a private Xvfb (linux_frames.sh); then page_test.js drives the page in
-# headless Chromium from file:// and from a static server on 127.0.0.1 and
-# holds it to them. puppeteer-core is installed from npm with the pinned
-# versions of package-lock.json into the work dir (no browser is
-# downloaded: the system's Chromium and Firefox are used). Firefox, when
-# installed, runs the same checks in a window on a private Xvfb.
+# script, the app's manifest, icons and service worker, and the licence; the
+# Linux program's frames and output are made on a private Xvfb
+# (linux_frames.sh); then page_test.js drives the page in headless Chromium
+# from file:// and from static servers on 127.0.0.1 and holds it to them.
+# puppeteer-core is installed from npm with the pinned versions of
+# package-lock.json into the work dir (no browser is downloaded: the
+# system's Chromium and Firefox are used). Firefox, when installed, runs the
+# same checks in a window on a private Xvfb (but those it cannot take part
+# in: touch, and the DevTools protocol's installability report).
 #
 # Usage: web_page_test.sh <zip> <Linux plovin> <work dir>
 # HEADLESS_KEEP=1 keeps the Linux frames; the web frames and the report stay
@@ -27,7 +29,7 @@ zip=$1 linux_plovin=$2 work=$3
 [[ -f $zip ]] || fail "no zip at $zip"
 plovin_check_tools node npm chromium || fail "tools missing for the test"
 
-rm -rf "$work/unzipped" "$work/linux" "$work/frames"
+rm -rf "$work/unzipped" "$work/linux" "$work/frames" "$work/cases"
 mkdir -p "$work/unzipped"
 work=$(cd "$work" && pwd)
 
@@ -40,7 +42,8 @@ fi
 folder=${folders[0]}
 [[ ${folder##*/} == "$(basename "$zip" .zip)" ]] || fail "the folder is named ${folder##*/}"
 files=$(cd "$folder" && find . -type f | sed 's|^\./||' | sort | paste -sd' ')
-[[ $files == "LICENSE.txt index.html plovin.js" ]] || fail "the zip's folder holds: $files"
+expected="LICENSE.txt icon-192.png icon-256.png index.html manifest.webmanifest plovin.js service-worker.js"
+[[ $files == "$expected" ]] || fail "the zip's folder holds: $files"
 echo "ok: the zip holds ${folder##*/}/ with $files"
 
 modules=$work/node
@@ -51,14 +54,16 @@ bash "$here/linux_frames.sh" "$linux_plovin" "$here/../../Data/Models" "$work/li
 # The window's title, as the Linux program's build tree lists it.
 title=$(<"$(dirname "$linux_plovin")/window-title.txt")
 page_test=(node "$here/page_test.js" --page "$folder" --linux-frames "$work/linux"
-    --expected-stdout "$work/linux/stdout.txt" --out "$work/frames" --title "$title")
+    --expected-stdout "$work/linux/stdout.txt" --out "$work/frames" --title "$title"
+    --work "$work/cases")
 export NODE_PATH=$modules/node_modules PUPPETEER_SKIP_DOWNLOAD=1
 echo "--- Chromium, headless (SwiftShader)"
 "${page_test[@]}" --browser chromium
 
 # Headless Firefox has no WebGL on Linux (the page shows its message); in a
 # window on a virtual display it draws through Mesa, and is held to the same
-# checks there.
+# checks there. The display is larger than any window of the test, so that
+# full screen scales the view up.
 if command -v firefox-esr >/dev/null 2>&1; then
     echo "--- Firefox, in a window on a private Xvfb"
     xvfb-run --auto-servernum --server-args="-screen 0 1600x1200x24" \
