@@ -5,11 +5,14 @@
 #
 #   dist/plovin-<version>-web.zip
 #       plovin-<version>-web/index.html, plovin.js (the program, its
-#       WebAssembly and the three models in one script), LICENSE.txt
+#       WebAssembly and the three models in one script), the app's
+#       manifest.webmanifest, icon-192.png, icon-256.png and
+#       service-worker.js (used when the page is served), LICENSE.txt
 #
 #   scripts/lib/package-web.sh
 #
-# Prints the path of the zip.
+# Says on standard error how to open the page, then prints the path of the
+# zip on the last line of standard output.
 #
 # PLOVIN_DIST_DIR     where the zip goes (default: dist/ in the repository)
 set -euo pipefail
@@ -31,5 +34,16 @@ if ((${#zips[@]} != 1)) || [[ ! -f ${zips[0]} ]]; then
     exit 1
 fi
 mkdir -p "$dist"
-cp "${zips[0]}" "$dist/"
-echo "$dist/$(basename "${zips[0]}")"
+zip=$dist/$(basename "${zips[0]}")
+cp "${zips[0]}" "$zip"
+folder=$(basename "$zip" .zip)
+cat >&2 <<EOF
+package-web: to open the page, unzip the zip and open index.html in a browser with WebGL
+  (proven in Chromium and Firefox): a double-click, or from the command line
+    cd $dist && unzip -o $(basename "$zip") && xdg-open $folder/index.html
+  Served over HTTP by any static web server it also installs as an app and works
+  offline, for instance:
+    python3 -m http.server 8000 --bind 127.0.0.1 --directory $dist/$folder
+  and open http://127.0.0.1:8000/ (scripts/run web builds and serves it in one step).
+EOF
+echo "$zip"
