@@ -1,16 +1,19 @@
 #!/usr/bin/env node
 // Times the web page in headless Chromium (SwiftShader), as bench/web_page.sh
 // runs it:
-//   - page start to first frame: the page opened from file:// `loads` times,
-//     each in a fresh tab; the time from the start of the page's loading
-//     (navigation start) to the end of its first frame, as the page records
-//     it (window.plovinFrames.firstAt);
-//   - the frame period against an empty WebGL canvas of the same size
-//     (1024 x 768, cleared every animation frame): both are measured in
-//     turns in one browser, `rounds` times for `seconds` each, and the ratio
-//     of the medians is printed.
+//   - page start to first frame: the page opened `loads` times from file://
+//     and as many from a static server on 127.0.0.1, each a first visit (a
+//     fresh browser context: nothing cached, no service worker); the time
+//     from the start of the page's loading (navigation start) to the end of
+//     its first frame, as the page records it (window.plovinFrames.firstAt);
+//   - the frame's own time: the main loop's work for each frame, as the page
+//     times it around the frame (plovinFrames.recordWork), over `seconds`
+//     after a second of warm-up, with the shipped models and with the page of
+//     a large model; the median of each, and the display's frame period for
+//     comparison. The last line, "frame-work-ms <shipped> <large>", is read by
+//     bench/web_page.sh.
 //
-//   node web_page.js <page folder> [loads] [rounds] [seconds]
+//   node web_page.js <page folder> <large model's page folder> [loads] [seconds]
 'use strict';
 
 const fs = require('fs');
@@ -19,24 +22,10 @@ const path = require('path');
 const { pathToFileURL } = require('url');
 const puppeteer = require('puppeteer-core');
 const { chromiumFlags } = require('../tests/web/browser_flags');
+const { startStaticServer } = require('../tests/web/static_server');
 
-// An empty WebGL canvas of the program's size, cleared on every animation
-// frame, counting its frames the way the page does.
-const emptyCanvasPage = `<!DOCTYPE html><html><head><meta charset="utf-8"><title>empty</title>
-<style>body{margin:16px}canvas{width:1024px;height:768px;display:block}</style></head>
-<body><canvas id="canvas" width="1024" height="768"></canvas><script>
-const gl = document.getElementById('canvas').getContext('webgl', { depth: true, alpha: false });
-window.plovinFrames = { count: 0, firstAt: null };
-function frame() {
-  gl.clearColor(0.95, 0.95, 0.95, 0);
-  gl.clear(gl.COLOR_BUFFER_BIT | gl.DEPTH_BUFFER_BIT);
-  window.plovinFrames.count += 1;
-  if (window.plovinFrames.firstAt === null) window.plovinFrames.firstAt = performance.now();
-  requestAnimationFrame(frame);
-}
-requestAnimationFrame(frame);
-</script></body></html>
-`;
+const viewport = { width: 1400, height: 1000, deviceScaleFactor: 1 };
+const warmUpMilliseconds = 1000;
 
 function median(values) {
     const sorted = [...values].sort((a, b) => a - b);
@@ -45,83 +34,107 @@ function median(values) {
 }
 
 async function waitFirstFrame(page) {
-    const deadline = Date.now() + 60000;
+    const deadline = Date.now() + 120000;
     for (;;) {
         const firstAt = await page.evaluate(() => window.plovinFrames && window.plovinFrames.firstAt);
         if (firstAt !== null && firstAt !== undefined) {
             return firstAt;
         }
         if (Date.now() > deadline) {
-            throw new Error('no first frame within 60 s');
+            throw new Error('no first frame within 120 s');
         }
         await new Promise((resolve) => setTimeout(resolve, 20));
     }
 }
 
-// Mean frame period in milliseconds over `seconds`, after a second of warm-up.
-async function framePeriod(page, seconds) {
-    await new Promise((resolve) => setTimeout(resolve, 1000));
-    return page.evaluate((milliseconds) => new Promise((resolve) => {
-        const startCount = window.plovinFrames.count;
+// A first visit: a new browser context, a new tab in front.
+async function firstVisit(browser, url) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport(viewport);
+    await page.bringToFront();
+    await page.goto(url, { waitUntil: 'load' });
+    return { page, context };
+}
+
+async function firstFrames(browser, url, loads) {
+    const times = [];
+    for (let i = 0; i < loads; ++i) {
+        const { page, context } = await firstVisit(browser, url);
+        times.push(await waitFirstFrame(page));
+        await page.close();
+        await context.close();
+    }
+    return times;
+}
+
+// The frames' own times and the display's period over `seconds`.
+async function frameWork(browser, url, seconds) {
+    const { page, context } = await firstVisit(browser, url);
+    await waitFirstFrame(page);
+    await new Promise((resolve) => setTimeout(resolve, warmUpMilliseconds));
+    const result = await page.evaluate((milliseconds) => new Promise((resolve) => {
+        const frames = window.plovinFrames;
+        frames.work = [];
+        frames.recordWork = true;
+        const startCount = frames.count;
         const startTime = performance.now();
         setTimeout(() => {
-            const frames = window.plovinFrames.count - startCount;
-            resolve((performance.now() - startTime) / frames);
+            frames.recordWork = false;
+            resolve({ work: frames.work,
+                period: (performance.now() - startTime) / (frames.count - startCount) });
         }, milliseconds);
     }), seconds * 1000);
+    await page.close();
+    await context.close();
+    return { work: median(result.work), frames: result.work.length, period: result.period };
+}
+
+function list(times) {
+    return times.map((time) => time.toFixed(0)).join(', ');
 }
 
 async function main() {
-    const [folder, loadsText = '5', roundsText = '3', secondsText = '3'] = process.argv.slice(2);
-    if (!folder) {
-        console.error('usage: node web_page.js <page folder> [loads] [rounds] [seconds]');
+    const [folder, largeFolder, loadsText = '7', secondsText = '5'] = process.argv.slice(2);
+    if (!folder || !largeFolder) {
+        console.error('usage: node web_page.js <page folder> <large model\'s page folder> [loads] [seconds]');
         process.exit(2);
     }
     const loads = Number(loadsText);
-    const rounds = Number(roundsText);
     const seconds = Number(secondsText);
-    const work = fs.mkdtempSync(path.join(os.tmpdir(), 'plovin-web-bench-'));
-    const emptyFile = path.join(work, 'empty.html');
-    fs.writeFileSync(emptyFile, emptyCanvasPage);
-    const pageUrl = pathToFileURL(path.join(path.resolve(folder), 'index.html')).href;
-    const emptyUrl = pathToFileURL(emptyFile).href;
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'plovin-web-bench-'));
+    const server = await startStaticServer(folder);
     const browser = await puppeteer.launch({
         executablePath: process.env.PLOVIN_CHROMIUM || '/usr/bin/chromium',
         browser: 'chrome',
         headless: true,
-        userDataDir: path.join(work, 'profile'),
+        userDataDir: profile,
         args: chromiumFlags,
-        defaultViewport: { width: 1400, height: 900, deviceScaleFactor: 1 },
+        defaultViewport: viewport,
     });
     try {
-        const firstFrames = [];
-        for (let i = 0; i < loads; ++i) {
-            const page = await browser.newPage();
-            await page.goto(pageUrl, { waitUntil: 'load' });
-            firstFrames.push(await waitFirstFrame(page));
-            await page.close();
-        }
-        console.log(`page start to first frame (file://, ${loads} loads): median ` +
-            `${median(firstFrames).toFixed(0)} ms (${firstFrames.map((t) => t.toFixed(0)).join(', ')})`);
+        const fileUrl = pathToFileURL(path.join(path.resolve(folder), 'index.html')).href;
+        const httpUrl = `http://127.0.0.1:${server.port}/index.html`;
+        // One load first, so that the browser's own start-up is not counted.
+        await firstFrames(browser, fileUrl, 1);
+        const fromFile = await firstFrames(browser, fileUrl, loads);
+        const fromServer = await firstFrames(browser, httpUrl, loads);
+        console.log(`page start to first frame, ${loads} first visits each: file:// median ` +
+            `${median(fromFile).toFixed(0)} ms (${list(fromFile)}); http://127.0.0.1 median ` +
+            `${median(fromServer).toFixed(0)} ms (${list(fromServer)})`);
 
-        const periods = { page: [], empty: [] };
-        for (let round = 0; round < rounds; ++round) {
-            for (const [name, url] of [['empty', emptyUrl], ['page', pageUrl]]) {
-                const page = await browser.newPage();
-                await page.goto(url, { waitUntil: 'load' });
-                await waitFirstFrame(page);
-                periods[name].push(await framePeriod(page, seconds));
-                await page.close();
-            }
+        const shipped = await frameWork(browser, fileUrl, seconds);
+        const largeUrl = pathToFileURL(path.join(path.resolve(largeFolder), 'index.html')).href;
+        const large = await frameWork(browser, largeUrl, seconds);
+        for (const [name, result] of [['shipped models', shipped], ['200,000-face model', large]]) {
+            console.log(`the frame's own time in the page, ${name}: median ${result.work.toFixed(2)} ms ` +
+                `of ${result.frames} frames (the display's frame period ${result.period.toFixed(2)} ms)`);
         }
-        const pageMedian = median(periods.page);
-        const emptyMedian = median(periods.empty);
-        console.log(`frame period, median of ${rounds} x ${seconds} s: the page ` +
-            `${pageMedian.toFixed(2)} ms, an empty 1024 x 768 WebGL canvas ${emptyMedian.toFixed(2)} ms; ` +
-            `ratio ${(pageMedian / emptyMedian).toFixed(2)}`);
+        console.log(`frame-work-ms ${shipped.work.toFixed(3)} ${large.work.toFixed(3)}`);
     } finally {
         await browser.close();
-        fs.rmSync(work, { recursive: true, force: true });
+        await server.close();
+        fs.rmSync(profile, { recursive: true, force: true });
     }
 }
 
