@@ -20,7 +20,7 @@
 //            errors, and the page loads and draws again with the server
 //            stopped (the service worker's copy);
 //   phone    390 x 844 with touch and device pixel ratio 3, from 127.0.0.1:
-//            the reports folded away.
+//            the reports folded away; then the layout 360 CSS pixels wide.
 // At each: the title, the program's output lines on the page and as console
 // messages, no errors or warnings on the console, the view at 4:3 inside
 // the window with its bar of buttons, no horizontal scrolling.
@@ -63,6 +63,8 @@ const windows = {
 };
 // A phone turned on its side: the page is taller than the window there.
 const phoneOnItsSide = { ...windows.phone, width: 844, height: 390 };
+// The narrowest window the page is made for.
+const narrowPhone = { ...windows.phone, width: 360, height: 740 };
 // How long the page waits for a lost context before it says it is gone.
 const restoreWaitMilliseconds = 5000;
 
@@ -318,6 +320,11 @@ class PageTest {
             console.log(`skipped: ${label}: the walk (Firefox places the mouse on whole CSS pixels only)`);
             await this.holdToLinux(label, { first: await readFrame(page) }, ['first']);
         }
+        await page.setViewport(this.session.isChromium ? narrowPhone
+            : { width: narrowPhone.width, height: narrowPhone.height,
+                deviceScaleFactor: narrowPhone.deviceScaleFactor });
+        await waitFrames(page, 2);
+        await checkLayout(this.session, page, checks, `${label}, 360 CSS pixels wide`, { fullSize: false });
         this.checkQuietConsole(label, messages);
         await page.close();
     }
