@@ -368,10 +368,14 @@ class PageTest {
         await touch.swipe(text.x + text.width / 2, Math.min(text.y + 10, phoneOnItsSide.height - 5), -150);
         await settle();
         const afterTextSwipe = await shown();
+        const textNow = await box(page, '#plovin-controls');
+        await touch.pinch(textNow.x + textNow.width / 2, Math.min(textNow.y + 10, phoneOnItsSide.height - 5), 60);
+        await settle();
+        const afterTextPinch = await shown();
         checks.check(afterSwipe.y === 0 && afterSwipe.scale === 1 && afterPinch.y === 0 &&
-            afterPinch.scale === 1 && afterTextSwipe.y > 0,
-        `${label}: a swipe and a pinch on the view neither scroll nor zoom the page (a swipe on the ` +
-            'text under it scrolls it)', JSON.stringify({ afterSwipe, afterPinch, afterTextSwipe }));
+            afterPinch.scale === 1 && afterTextSwipe.y > 0 && afterTextPinch.scale > 1,
+        `${label}: a swipe and a pinch on the view neither scroll nor zoom the page (on the text ` +
+            'under it they do)', JSON.stringify({ afterSwipe, afterPinch, afterTextSwipe, afterTextPinch }));
         await page.close();
     }
 
