@@ -24,7 +24,8 @@
 #   plovin_jobs                   parallel build jobs for this machine
 #
 # Package groups:
-#   PLOVIN_BUILD_PACKAGES  compiler, CMake, OpenGL/GLU/freeglut headers and Mesa
+#   PLOVIN_BUILD_PACKAGES  compiler, CMake, OpenGL/GLU/freeglut headers, Mesa
+#                          and xxHash's header (the reader's pass summary)
 #   PLOVIN_X_PACKAGES      virtual display, X input and screenshots
 #   PLOVIN_TEST_PACKAGES   GoogleTest, strace plus the X packages
 #   PLOVIN_CLANG_PACKAGES  clang 14, the second compiler CI builds with
@@ -41,26 +42,27 @@
 PLOVIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 PLOVIN_BUILD_PACKAGES=(cmake make g++ libgl1-mesa-dev libglu1-mesa-dev freeglut3-dev
-    libglx-mesa0 libgl1-mesa-dri libx11-dev)
+    libglx-mesa0 libgl1-mesa-dri libx11-dev libxxhash-dev)
 PLOVIN_X_PACKAGES=(xvfb xdotool x11-utils imagemagick)
 PLOVIN_TEST_PACKAGES=(libgtest-dev strace "${PLOVIN_X_PACKAGES[@]}")
 PLOVIN_CLANG_PACKAGES=(clang-14)
 PLOVIN_FUZZ_PACKAGES=("${PLOVIN_CLANG_PACKAGES[@]}" libclang-rt-14-dev)
 PLOVIN_CI_PACKAGES=(clang-format "${PLOVIN_CLANG_PACKAGES[@]}")
 # The Windows cross build: MinGW-w64 compilers, Wine to run the tests, the
-# GoogleTest sources it compiles, and dpkg-source, which apt-get source runs
-# to unpack freeglut's source package.
+# GoogleTest sources it compiles, dpkg-source, which apt-get source runs
+# to unpack freeglut's source package, and xxHash's header, which every
+# build compiles into the reader.
 PLOVIN_WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix wine64 libgtest-dev dpkg-dev
-   )
+    libxxhash-dev)
 # The Debian package: dpkg-shlibdeps for its Depends, lintian, and the
 # validators of the desktop entry and the AppStream metadata.
 PLOVIN_DEB_PACKAGES=(dpkg-dev lintian desktop-file-utils appstream)
-# The web build: Debian's emscripten, and Node, which runs its tools and the
-# tests of the GL-free libraries. The page's tests drive Chromium with
+# The web build: Debian's emscripten, Node, which runs its tools and the
+# tests of the GL-free libraries, and xxHash's header. The page's tests drive Chromium with
 # puppeteer-core, installed from npm. A Node from elsewhere (with its own npm)
 # counts when its commands are on the PATH; Debian's npm package would
 # conflict with it, so it is installed only where no npm command is found.
-PLOVIN_WEB_PACKAGES=(emscripten nodejs)
+PLOVIN_WEB_PACKAGES=(emscripten nodejs libxxhash-dev)
 PLOVIN_BROWSER_PACKAGES=(nodejs npm chromium firefox-esr xvfb xauth)
 
 # The commands of each package that the scripts and tests use. A package
