@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -393,31 +394,59 @@ TEST(ObjLoadFailure, NamedPipeIsCountedButCannotBeReadTwice) {
     }
 }
 
-// The memory check keeps the window's reserve free: it refuses arrays that
-// would leave one byte less, and never a model whose arrays and the reserve
-// fit exactly.
-TEST(ObjLoadFailure, MemoryCheckRefusesOnlyArraysThatDoNotFitWithTheReserve) {
+// The memory check keeps each of the window's reserves free in its own
+// kind of room: it refuses arrays that would leave one byte less of either,
+// never a model whose arrays and reserves fit exactly, and takes a room it
+// cannot know (no limit set) as no bound. The resident reserve is far
+// smaller than the address-space one: a room that holds it in one kind and
+// not in the other tells which reserve each kind keeps.
+TEST(ObjLoadFailure, MemoryCheckKeepsEachReserveInItsOwnRoom) {
     TemporaryWorkingDirectory directory;
     directory.writeModel("case", smallModel);
     const std::string path = directory.modelPath("case").string();
-    const std::uint64_t needed = smallModelArrayBytes + ObjReader::windowReserveBytes;
-    ObjReader::Settings settings;
-
-    for (const std::uint64_t tooLittle : {needed - 1, smallModelArrayBytes}) {
-        settings.availableMemory = tooLittle;
-        ObjModel refused;
-        const auto [tooLarge, lines] = readAndReport(path, settings, refused);
-        EXPECT_EQ(tooLarge.status, Status::OutOfMemory) << tooLittle;
+    const std::uint64_t resident = smallModelArrayBytes + ObjReader::windowResidentReserveBytes;
+    const std::uint64_t addressSpace =
+        smallModelArrayBytes + ObjReader::windowAddressSpaceReserveBytes;
+    ASSERT_LT(resident, addressSpace);
+    using Room = std::optional<std::uint64_t>;
+    const struct {
+        Room resident;
+        Room addressSpace;
+        bool fits;
+    } cases[] = {
+        {resident, addressSpace, true},
+        {resident, std::nullopt, true},
+        {std::nullopt, addressSpace, true},
+        {std::nullopt, std::nullopt, true},
+        {resident - 1, addressSpace, false},
+        {resident, addressSpace - 1, false},
+        {resident - 1, std::nullopt, false},
+        {std::nullopt, addressSpace - 1, false},
+        {smallModelArrayBytes, std::nullopt, false},
+        // Each kind's reserve in the other kind's room.
+        {addressSpace, resident, false},
+        {std::nullopt, resident, false},
+        {0, addressSpace, false},
+    };
+    for (const auto& c : cases) {
+        ObjReader::Settings settings;
+        settings.memoryRoom = MemoryRoom{c.resident, c.addressSpace};
+        const std::string label = "resident " + (c.resident ? std::to_string(*c.resident) : "?") +
+                                  ", address space " +
+                                  (c.addressSpace ? std::to_string(*c.addressSpace) : "?");
+        ObjModel model;
+        const auto [outcome, lines] = readAndReport(path, settings, model);
+        if (c.fits) {
+            EXPECT_EQ(outcome.status, Status::Loaded) << label;
+            EXPECT_EQ(model.faceCount, 1) << label;
+            continue;
+        }
+        EXPECT_EQ(outcome.status, Status::OutOfMemory) << label;
         EXPECT_EQ(lines,
-                  "file opened\n" + smallModelCounts + "*** Not enough memory for the model !\n");
-        expectEmptyRecord(refused);
+                  "file opened\n" + smallModelCounts + "*** Not enough memory for the model !\n")
+            << label;
+        expectEmptyRecord(model);
     }
-
-    settings.availableMemory = needed;
-    ObjModel fitting;
-    const ObjReadOutcome fits = ObjReader(settings).read(path.c_str(), fitting);
-    EXPECT_EQ(fits.status, Status::Loaded);
-    EXPECT_EQ(fitting.faceCount, 1);
 }
 
 } // namespace
