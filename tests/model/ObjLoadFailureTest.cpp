@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
@@ -35,6 +36,7 @@ using plovin::test::smallModel;
 using plovin::test::smallModelCounts;
 using plovin::test::StdoutCapture;
 using plovin::test::TemporaryWorkingDirectory;
+using plovin::test::withFormerSummarysCancellingEdit;
 using Status = ObjReadOutcome::Status;
 
 // Two vertices, a normal and a triangle: 2 * 12 + 12 + 48 = 84 bytes of arrays.
@@ -284,6 +286,19 @@ std::string oneVertexPaddedFile() {
     return text;
 }
 
+// Comment lines of 64 bytes each, then a vertex: "# comment", spaces,
+// newline.
+std::string commentLinesOf64Bytes(int lines) {
+    std::string line = "# comment";
+    line.resize(63, ' ');
+    line += '\n';
+    std::string text;
+    for (int i = 0; i < lines; ++i) {
+        text += line;
+    }
+    return text + "v 1 2 3\n";
+}
+
 std::string withBytes(std::string text, std::initializer_list<std::pair<std::size_t, char>> edits) {
     for (const auto& [offset, byte] : edits) {
         text.at(offset) = byte;
@@ -298,6 +313,12 @@ std::string withBytes(std::string text, std::initializer_list<std::pair<std::siz
 TEST(ObjLoadFailure, FileRewrittenInPlaceBetweenThePasses) {
     const std::string lines = vertexLinesOf32Bytes(1024);
     const std::string padded = oneVertexPaddedFile();
+    const std::string comments = commentLinesOf64Bytes(64);
+    // Bytes 16 to 23 of a comment line and of the next: no line starts or
+    // ends there, so the statements stay as they were.
+    const std::string cancelled = withFormerSummarysCancellingEdit(comments, 10 * 64 + 16);
+    ASSERT_EQ(std::count(cancelled.begin(), cancelled.end(), '\n'),
+              std::count(comments.begin(), comments.end(), '\n'));
     // The x of line i is at byte 32i + 2, the last digit of its z at 32i + 7:
     // the low and the high byte of a 64-bit word.
     const auto x = [](std::size_t line) { return line * 32 + 2; };
@@ -320,6 +341,8 @@ TEST(ObjLoadFailure, FileRewrittenInPlaceBetweenThePasses) {
          withBytes(lines, {{z(100), '8'}, {z(612), '6'}})},
         {"bytes 32 apart changed by -0x53, +0x53, +0x53, -0x53", padded,
          withBytes(padded, {{0, '#'}, {32, 's'}, {64, 's'}, {96, ' '}})},
+        // It kept the former summary of nearly any file, unseen.
+        {"the former summary's cancelling edit of two words 64 bytes apart", comments, cancelled},
     };
     for (const auto& rewrite : rewrites) {
         ASSERT_EQ(rewrite.original.size(), rewrite.rewritten.size()) << rewrite.label;

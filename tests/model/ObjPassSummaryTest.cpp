@@ -4,18 +4,20 @@
 // former, unkeyed summary of every file. That its key changes from run to
 // run is checked across two runs (pass_summary_keys_test.cmake).
 
+#include "tests/support/FixtureText.h"
+
 #include "model/ObjPassSummary.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <random>
 #include <string>
 
 namespace {
+
+using plovin::test::withFormerSummarysCancellingEdit;
 
 ObjPassSummary summaryInBlocks(const std::string& bytes, std::size_t blockSize) {
     ObjPassSummary summary;
@@ -100,43 +102,7 @@ TEST(ObjPassSummary, EditsThatKeepSumsAreSeen) {
     }
 }
 
-// The former summary mixed each 64-bit word into one of eight lanes as
-// rotl(lane + word * W, 29) * L. Adding 2^35 / W to a word adds 2^35 to its
-// lane, which the rotation turns into +1 in the low bits (unless those are
-// all ones), so the lane gains L after the multiplication; subtracting L / W
-// from the lane's next word, 64 bytes later, takes it back. The edit kept
-// that summary of nearly every file, and needs no knowledge of the file.
-std::uint64_t inverseModulo2To64(std::uint64_t odd) {
-    std::uint64_t inverse = odd; // right in the lowest 3 bits
-    for (int round = 0; round < 5; ++round) {
-        inverse *= 2 - odd * inverse; // each round doubles the bits that are right
-    }
-    return inverse;
-}
-
-void addToWord(std::string& bytes, std::size_t at, std::uint64_t delta) {
-    std::uint64_t word = 0;
-    for (int b = 7; b >= 0; --b) {
-        word = word << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(b)]);
-    }
-    word += delta;
-    for (std::size_t b = 0; b < 8; ++b) {
-        bytes[at + b] = static_cast<char>(word >> (8 * b) & 0xFF);
-    }
-}
-
-// The edit at the word at `at` and the word 64 bytes after it.
-std::string withFormerSummarysCancellingEdit(std::string bytes, std::size_t at) {
-    constexpr std::uint64_t wordFactor = 0x9E3779B97F4A7C15ull;
-    constexpr std::uint64_t laneFactor = 0xBF58476D1CE4E5B9ull;
-    const std::uint64_t inverse = inverseModulo2To64(wordFactor);
-    addToWord(bytes, at, (std::uint64_t{1} << 35) * inverse);
-    addToWord(bytes, at + 64, std::uint64_t{0} - laneFactor * inverse);
-    return bytes;
-}
-
 TEST(ObjPassSummary, TheFormerSummarysCancellingEditIsSeenInAnyFile) {
-    ASSERT_EQ(inverseModulo2To64(0x9E3779B97F4A7C15ull) * 0x9E3779B97F4A7C15ull, 1u);
     std::mt19937_64 random(26);
     std::uniform_int_distribution<int> printable(' ', '~');
     for (int file = 0; file < 2000; ++file) {
