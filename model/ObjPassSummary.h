@@ -12,16 +12,18 @@
 // source (randomKeyBytes in SystemRandom.h) and never leaves the process, so
 // the summary of a file differs from run to run, and what an edit does to
 // it cannot be worked out without reading the running process's memory.
-// What that buys, and no more: an edit made in advance keeps the summary
-// only by chance, over the key. XXH3 is a fast hash, not a cryptographic
-// MAC: for an edit of random bytes the chance is about 2^-64, but pairs of
-// files are known for which it is far higher (about 2^-27 for files of 17
-// to 240 bytes), so it guards against accidents and against edits prepared
-// without the key, not against someone who can read the process or try
-// many times. The reader compares the statement counts of the two passes
-// as well. Costs about as much as reading the bytes from the page cache
-// does, or less (bench/load_obj floor-summary), and no system calls after
-// the key.
+// What that buys, and no more: an edit made without the key keeps the
+// summary only by chance, over the key. XXH3 is a fast hash, not a
+// cryptographic MAC: for most edits the chance is about 2^-64, but crafted
+// pairs of short inputs (17 to 240 bytes) are known that collide far more
+// often, about once in 2^27 keys. So the summary catches accidents, and
+// makes an edit prepared in advance a long-odds gamble; it is no defence
+// against someone who can read the process or try many times. Where the
+// system has no random source, the key is only as unpredictable as the
+// fallback's inputs. The reader compares the statement counts of the two
+// passes as well. Two summaries cost a few per cent of a load
+// (bench/load_obj floor-summary), and no system calls after the key is
+// drawn.
 class ObjPassSummary {
 public:
     ObjPassSummary();
