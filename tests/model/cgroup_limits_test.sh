@@ -13,7 +13,8 @@
 # group (oom_kill in memory.oom_control, or memory.events). Mesa's shader
 # cache is off, so that the driver compiles its shaders as on a first start.
 #
-# Needs root and a memory controller this process can make groups in:
+# Needs root, a build without sanitizers, and a memory controller this
+# process can make groups in:
 # version 1 (/sys/fs/cgroup/memory) or version 2 with the memory controller
 # enabled for child groups (/sys/fs/cgroup, or /sys/fs/cgroup/unified on a
 # hybrid system). Exits 77 (skipped) with the reason otherwise.
@@ -38,6 +39,11 @@ skip() {
 }
 
 [[ $(id -u) == 0 ]] || skip "making memory cgroups needs root"
+# A sanitizer's shadow memory and quarantine take far more than the program
+# does: its needs are measured, and limited here, without one.
+if grep -qE '__(asan|tsan|msan)_init' < <(readelf -Ws "$plovin" 2>/dev/null); then
+    skip "a sanitizer build: its memory use is not the program's"
+fi
 
 # The memory controller's hierarchy this process can make groups in:
 # version 1, or version 2 with memory among the controllers its groups get.
