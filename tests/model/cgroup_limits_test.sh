@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The program in real memory cgroups (a container's limit), on a private
 # Xvfb: it is started inside a fresh group of the memory controller, with
-#   1. a limit of 128 MiB on the group, the shipped models and, in the first
-#      model's place, one whose arrays (12 MiB) fit beside the window's
-#      reserve: every model loads, and the window draws;
+#   1. a limit of 128 MiB on the group and the shipped models, then with one
+#      whose arrays (12 MiB) fit beside the window's reserve in the first
+#      model's place: every model loads, and the window draws;
 #   2. a limit of 128 MiB on the group and a first model whose arrays
 #      (160 MiB) do not fit: it is refused with "Not enough memory", the
 #      other models load, and the window draws;
@@ -144,6 +144,8 @@ headless_start_xvfb
 run_in_group() {
     local group=$1 model=$2 what=$3
     cp "$model" "$work/Data/Models/${models[0]}.obj"
+    # The peak is the group's since this write (version 1).
+    [[ $version != 1 ]] || echo 0 >"$group/memory.max_usage_in_bytes"
     # The launcher moves itself into the group, then becomes the program.
     # shellcheck disable=SC2016 # expanded by the inner shell
     HEADLESS_LAUNCHER=(bash -c 'echo $$ >"$1/cgroup.procs" && exec "${@:2}"' in-group "$group")
@@ -172,13 +174,23 @@ expect_refused() {
         e2e_fail "$1: ${models[0]} was not refused: $(cat "$HEADLESS_TMP/stdout.log")"
 }
 
+expect_all_loaded() {
+    if grep -q '^\*\*\*' "$HEADLESS_TMP/stdout.log" ||
+        [[ $(grep -c 'Vertexs' "$HEADLESS_TMP/stdout.log") != 3 ]]; then
+        e2e_fail "$1: not every model loaded: $(cat "$HEADLESS_TMP/stdout.log")"
+    fi
+}
+
 own=$(make_group "$top" own)
 set_limit "$own" "$limit"
+run_in_group "$own" "$shipped/${models[0]}.obj" "128 MiB on the group, the shipped models"
+expect_all_loaded "128 MiB on the group, the shipped models"
+e2e_pass "version $version, 128 MiB on the group: the shipped models load, the window draws," \
+    "no out-of-memory kill"
+headless_stop_plovin
+
 run_in_group "$own" "$HEADLESS_TMP/models/fitting.obj" "128 MiB on the group, 12 MiB of arrays"
-if grep -q '^\*\*\*' "$HEADLESS_TMP/stdout.log" ||
-    [[ $(grep -c 'Vertexs' "$HEADLESS_TMP/stdout.log") != 3 ]]; then
-    e2e_fail "128 MiB on the group: not every model loaded: $(cat "$HEADLESS_TMP/stdout.log")"
-fi
+expect_all_loaded "128 MiB on the group, 12 MiB of arrays"
 e2e_pass "version $version, 128 MiB on the group: every model loads (12 MiB of arrays" \
     "first), the window draws, no out-of-memory kill"
 headless_stop_plovin
