@@ -29,9 +29,9 @@ public:
     // its own kind of room, so that a model that loads leaves room to show
     // it.
     //   Resident: the program's resident growth from its models loaded to
-    //   frames drawn, 88 MiB (22 MiB of it anonymous, the rest the driver's
-    //   code), and a sixth more for the rendering threads of larger
-    //   machines.
+    //   frames drawn, 88 to 89 MiB (22 to 24 MiB of it anonymous, the rest
+    //   the driver's code), and a sixth more for the rendering threads of
+    //   larger machines.
     static constexpr std::uint64_t windowResidentReserveBytes = 104ull * 1024 * 1024;
     //   Address space: mapped but mostly never touched (LLVM, the memory
     //   pools and stacks of the driver's threads); every limit at least 576
