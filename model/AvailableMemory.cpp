@@ -94,57 +94,88 @@ std::optional<std::uint64_t> statField(const std::string& stat, const std::strin
 
 // The files of one version of the cgroup memory controller.
 struct CgroupMemoryFiles {
-    const char* mount; // below the root
-    const char* limit;
+    // Where the hierarchy may be mounted, below the root; every place is
+    // read.
+    const char* mounts[2];
+    // Files holding a byte count or "max"; the smaller bound counts.
+    const char* limits[2];
     const char* usage;
-    const char* inactiveFileField; // in memory.stat
+    // Fields of memory.stat: the inactive file cache, and a limit that
+    // takes in the groups above (nullptr where the version has none).
+    const char* inactiveFileField;
+    const char* hierarchicalLimitField;
 };
 
-constexpr CgroupMemoryFiles cgroupV2Files = {"/sys/fs/cgroup", "memory.max", "memory.current",
-                                             "inactive_file"};
-constexpr CgroupMemoryFiles cgroupV1Files = {"/sys/fs/cgroup/memory", "memory.limit_in_bytes",
-                                             "memory.usage_in_bytes", "total_inactive_file"};
+constexpr CgroupMemoryFiles cgroupV2Files = {{"/sys/fs/cgroup", "/sys/fs/cgroup/unified"},
+                                             {"memory.max", "memory.high"},
+                                             "memory.current",
+                                             "inactive_file",
+                                             nullptr};
+constexpr CgroupMemoryFiles cgroupV1Files = {{"/sys/fs/cgroup/memory", nullptr},
+                                             {"memory.limit_in_bytes", nullptr},
+                                             "memory.usage_in_bytes",
+                                             "total_inactive_file",
+                                             "hierarchical_memory_limit"};
+
+// A byte count read from a file of the group; nothing if the file is
+// missing, unreadable, "max" or anything but a number.
+std::optional<std::uint64_t> groupFileBytes(const std::string& directory, const char* file) {
+    const std::optional<std::string> text = procText((directory + file).c_str());
+    return text ? byteCount(*text) : std::nullopt;
+}
 
 // The room one group leaves; nothing if it sets no limit or cannot be read.
 std::optional<std::uint64_t> groupRoom(const std::string& directory,
                                        const CgroupMemoryFiles& files) {
-    const std::optional<std::string> limitText = procText((directory + files.limit).c_str());
-    const std::optional<std::string> usageText = procText((directory + files.usage).c_str());
-    if (!limitText || !usageText) {
-        return std::nullopt;
+    std::optional<std::uint64_t> limit;
+    for (const char* file : files.limits) {
+        if (file) {
+            limit = smallerBound(limit, groupFileBytes(directory, file));
+        }
     }
-    const std::optional<std::uint64_t> limit = byteCount(*limitText);
-    const std::optional<std::uint64_t> usage = byteCount(*usageText);
+    const std::optional<std::string> stat = procText((directory + "memory.stat").c_str());
+    if (stat && files.hierarchicalLimitField) {
+        limit = smallerBound(limit, statField(*stat, files.hierarchicalLimitField));
+    }
+    const std::optional<std::uint64_t> usage = groupFileBytes(directory, files.usage);
     if (!limit || !usage) {
         return std::nullopt;
     }
-    const std::uint64_t limitBytes = *limit;
     std::uint64_t held = *usage;
-    if (const std::optional<std::string> stat = procText((directory + "memory.stat").c_str())) {
+    if (stat) {
         if (const std::optional<std::uint64_t> inactive =
                 statField(*stat, files.inactiveFileField)) {
+            // The two files are read at different moments: the cache may
+            // read larger than the use that included it.
             held -= std::min(*inactive, held);
         }
     }
-    return limitBytes > held ? limitBytes - held : 0;
+    return *limit > held ? *limit - held : 0;
 }
 
 // The smallest room of the group at `group` (a path from /proc/self/cgroup)
-// and the groups above it.
-std::optional<std::uint64_t> roomUpTheHierarchy(const std::string& root, std::string group,
+// and the groups above it, wherever the hierarchy is mounted.
+std::optional<std::uint64_t> roomUpTheHierarchy(const std::string& root, const std::string& group,
                                                 const CgroupMemoryFiles& files) {
     std::optional<std::uint64_t> least;
-    for (;;) {
-        while (!group.empty() && group.back() == '/') {
-            group.pop_back();
+    for (const char* mount : files.mounts) {
+        if (!mount) {
+            continue;
         }
-        least = smallerBound(least, groupRoom(root + files.mount + group + "/", files));
-        const std::size_t slash = group.rfind('/');
-        if (group.empty() || slash == std::string::npos) {
-            return least;
+        std::string path = group;
+        for (;;) {
+            while (!path.empty() && path.back() == '/') {
+                path.pop_back();
+            }
+            least = smallerBound(least, groupRoom(root + mount + path + "/", files));
+            const std::size_t slash = path.rfind('/');
+            if (path.empty() || slash == std::string::npos) {
+                break;
+            }
+            path.erase(slash);
         }
-        group.erase(slash);
     }
+    return least;
 }
 
 #if defined(__linux__)
@@ -208,38 +239,30 @@ std::optional<std::uint64_t> systemMemoryAvailable(const std::string& root) {
                         cgroupMemoryLeft(root));
 }
 
-std::optional<std::uint64_t> memoryLeft(std::optional<std::uint64_t> systemAvailable,
-                                        std::optional<std::uint64_t> addressSpaceLimit,
-                                        std::optional<std::uint64_t> addressSpaceUsed) {
-    if (!addressSpaceLimit || !addressSpaceUsed) {
-        return systemAvailable;
+std::optional<std::uint64_t> addressSpaceLeft(std::optional<std::uint64_t> limit,
+                                              std::optional<std::uint64_t> used) {
+    if (!limit || !used) {
+        return std::nullopt;
     }
-    const std::uint64_t addressSpaceLeft =
-        *addressSpaceLimit > *addressSpaceUsed ? *addressSpaceLimit - *addressSpaceUsed : 0;
-    if (!systemAvailable || addressSpaceLeft < *systemAvailable) {
-        return addressSpaceLeft;
-    }
-    return systemAvailable;
+    return *limit > *used ? *limit - *used : 0;
 }
 
-std::optional<std::uint64_t> availableMemoryBytes() {
+MemoryRoom availableMemoryRoom() {
+    MemoryRoom room;
 #if defined(__linux__)
-    const std::optional<std::uint64_t> limit = addressSpaceLimit();
-    std::optional<std::uint64_t> used;
-    if (limit) {
+    room.resident = systemMemoryAvailable("");
+    if (const std::optional<std::uint64_t> limit = addressSpaceLimit()) {
         if (const std::optional<std::string> status = procText("/proc/self/status")) {
-            used = addressSpaceUsedFromStatus(*status);
+            room.addressSpace = addressSpaceLeft(limit, addressSpaceUsedFromStatus(*status));
         }
     }
-    return memoryLeft(systemMemoryAvailable(""), limit, used);
 #elif defined(_WIN32)
     MEMORYSTATUSEX status{};
     status.dwLength = sizeof status;
-    if (!GlobalMemoryStatusEx(&status)) {
-        return std::nullopt;
+    if (GlobalMemoryStatusEx(&status)) {
+        room.resident = static_cast<std::uint64_t>(status.ullAvailPageFile);
+        room.addressSpace = static_cast<std::uint64_t>(status.ullAvailVirtual);
     }
-    return static_cast<std::uint64_t>(status.ullAvailPageFile);
-#else
-    return std::nullopt;
 #endif
+    return room;
 }

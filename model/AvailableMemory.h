@@ -4,14 +4,25 @@
 #include <optional>
 #include <string>
 
-// Bytes this process can still take before the system refuses or starts
-// killing processes, or nothing where the platform cannot tell. On Linux:
-// MemAvailable plus SwapFree (the page cache counts as available, since the
-// kernel drops it on demand), no more than the process's memory cgroup
-// leaves (a container, a systemd slice), and no more than the address-space
-// limit leaves, if one is set. On Windows: the commit the process can still
-// make.
-std::optional<std::uint64_t> availableMemoryBytes();
+// What the process can still take, in each of the two ways the system
+// limits it; either is unknown (empty) where nothing limits it or the
+// platform cannot tell.
+struct MemoryRoom {
+    // Memory it can still fill (make resident, or commit) before the system
+    // refuses, throttles or starts killing processes.
+    std::optional<std::uint64_t> resident;
+    // Address space it can still map before its address-space limit
+    // (RLIMIT_AS, ulimit -v) refuses; only known where such a limit is set.
+    std::optional<std::uint64_t> addressSpace;
+};
+
+// The room this process has now. On Linux: resident is the least of
+// MemAvailable plus SwapFree and what each memory cgroup of the process
+// leaves (systemMemoryAvailable); addressSpace is what the address-space
+// limit leaves above the address space in use, if one is set. On Windows:
+// resident is the commit the process can still make, addressSpace the
+// virtual address space it has left. Elsewhere nothing is known.
+MemoryRoom availableMemoryRoom();
 
 // The parts of that answer, apart from where they are read, so that each
 // can be checked on its own.
@@ -25,27 +36,34 @@ std::optional<std::uint64_t> memoryAvailableFromMeminfo(const std::string& memin
 // /proc/self/status; nothing if the field is missing.
 std::optional<std::uint64_t> addressSpaceUsedFromStatus(const std::string& status);
 
-// What the process's memory cgroups still let it take, read from the files
+// What the process's memory cgroups still let it fill, read from the files
 // below `root` ("" for the real root; tests give a fixture tree): the groups
-// named in <root>/proc/self/cgroup, read where systemd and container runtimes
-// mount them. Version 2 (the "0::<path>" line, under <root>/sys/fs/cgroup):
-// memory.max less memory.current. Version 1 (the line naming the memory
-// controller, under <root>/sys/fs/cgroup/memory): memory.limit_in_bytes less
-// memory.usage_in_bytes. Either way the process's group and every group
-// above it are read, since any of them may hold the limit, and the smallest
-// room wins; the inactive file cache a group holds counts as room, as the
-// page cache does in MemAvailable, since the kernel drops it before it
-// kills. A group with no limit ("max"), or whose files cannot be read or
-// parsed, sets no bound; nothing if no group does.
+// named in <root>/proc/self/cgroup, under the places systemd and container
+// runtimes mount the hierarchies.
+//   Version 2 (the "0::<path>" line), under <root>/sys/fs/cgroup, or
+//   <root>/sys/fs/cgroup/unified on a hybrid system: the smaller of
+//   memory.max (past it the kernel kills) and memory.high (past it the
+//   kernel throttles the group and reclaims its memory), less
+//   memory.current.
+//   Version 1 (the line naming the memory controller), under
+//   <root>/sys/fs/cgroup/memory: memory.limit_in_bytes, or the
+//   hierarchical_memory_limit of memory.stat where that is smaller (it holds
+//   the limits of groups above that a container cannot see), less
+//   memory.usage_in_bytes.
+// Either way the process's group and every group above it are read, since
+// any of them may hold the limit; the inactive file cache a group holds
+// (memory.stat) counts as room, as the page cache does in MemAvailable,
+// since the kernel drops it first, but never more of it than the group's
+// use. A group with no limit ("max"), or whose files cannot be read or
+// parsed, sets no bound. The smallest room over both versions wins (a
+// hybrid system has both lines); nothing if no group sets a bound.
 std::optional<std::uint64_t> cgroupMemoryLeft(const std::string& root);
 
 // The smaller of /proc/meminfo's answer and the cgroups' (either may be
-// unknown), read below `root` as cgroupMemoryLeft reads.
+// unknown), read below `root` as cgroupMemoryLeft reads: the resident room.
 std::optional<std::uint64_t> systemMemoryAvailable(const std::string& root);
 
-// The smaller of what the system has available and what the address-space
-// limit leaves above the space in use; either may be unknown (no limit set,
-// or the platform cannot tell).
-std::optional<std::uint64_t> memoryLeft(std::optional<std::uint64_t> systemAvailable,
-                                        std::optional<std::uint64_t> addressSpaceLimit,
-                                        std::optional<std::uint64_t> addressSpaceUsed);
+// What an address-space limit leaves above the space in use; nothing if
+// either is unknown (no limit set, or the platform cannot tell).
+std::optional<std::uint64_t> addressSpaceLeft(std::optional<std::uint64_t> limit,
+                                              std::optional<std::uint64_t> used);

@@ -3,41 +3,49 @@
 #include <cstddef>
 #include <cstdint>
 
-// A summary of the bytes one pass over a file took: how many, and a hash of
-// them, updated block by block as they are read. Two passes over the same
-// bytes give equal summaries, however the bytes were split into blocks.
-// Every word is mixed into the state left by the words before it (a
-// multiply, a rotation and a multiply), so the effect of a change depends
-// on where it is and on everything before it: no edit at equal length that
-// moves, swaps or offsets bytes by simple arithmetic keeps the summary, as
-// it would a plain or weighted sum. Not a defence against an attacker who
-// computes a collision; the file is the user's own. Costs two
-// multiplications per 64-bit word and no system calls.
+// A summary of the bytes one pass over a file took: how many, and a keyed
+// hash of them (xxHash's XXH3, 64 bits), updated block by block as they are
+// read. Two passes over the same bytes in one run give equal summaries,
+// however the bytes were split into blocks.
+//
+// The key is 192 random bytes drawn once per run from the system's random
+// source (randomKeyBytes in SystemRandom.h) and never leaves the process, so
+// the summary of a file differs from run to run, and what an edit does to
+// it cannot be worked out without reading the running process's memory.
+// What that buys, and no more: an edit made without the key keeps the
+// summary only by chance, over the key. XXH3 is a fast hash, not a
+// cryptographic MAC: for most edits the chance is about 2^-64, but crafted
+// pairs of short inputs (17 to 240 bytes) are known that collide far more
+// often, about once in 2^27 keys. So the summary catches accidents, and
+// makes an edit prepared in advance a long-odds gamble; it is no defence
+// against someone who can read the process or try many times. Where the
+// system has no random source, the key is only as unpredictable as the
+// fallback's inputs. The reader compares the statement counts of the two
+// passes as well. Two summaries cost a few per cent of a load
+// (bench/load_obj floor-summary), and no system calls after the key is
+// drawn.
 class ObjPassSummary {
 public:
+    ObjPassSummary();
+
     void add(const char* bytes, std::size_t count);
 
     std::uint64_t length() const { return byteCount; }
+
+    // The keyed hash of the bytes so far: equal for equal bytes within a
+    // run, different (but for chance) from one run to the next.
+    std::uint64_t hash() const;
 
     bool operator==(const ObjPassSummary& other) const;
     bool operator!=(const ObjPassSummary& other) const { return !(*this == other); }
 
 private:
-    // Eight lanes take every eighth 64-bit word, so that the
-    // multiplications of neighbouring words overlap in the processor: with
-    // fewer, each lane's chain of multiplications sets the pace.
-    static constexpr std::size_t laneCount = 8;
-    static constexpr std::size_t groupSize = laneCount * sizeof(std::uint64_t);
-
-    void addGroups(const unsigned char* bytes, std::size_t groups);
-
     std::uint64_t byteCount = 0;
-    // Distinct starting states (the first hexadecimal digits of pi), so
-    // that equal words in different lanes leave different marks.
-    std::uint64_t lanes[laneCount] = {
-        0x243F6A8885A308D3ull, 0x13198A2E03707344ull, 0xA4093822299F31D0ull, 0x082EFA98EC4E6C89ull,
-        0x452821E638D01377ull, 0xBE5466CF34E90C6Cull, 0xC0AC29B7C97C50DDull, 0x3F84D5B5B5470917ull};
-    // The bytes of a group that the blocks so far did not complete.
-    unsigned char pending[groupSize] = {};
-    std::size_t pendingCount = 0;
+    // xxHash's streaming state (XXH3_state_t), held here as bytes so that
+    // only ObjPassSummary.cpp needs xxHash's header; it checks that the
+    // state fits. The state refers to the run's key, which outlives it, so
+    // a byte-wise copy is a valid state.
+    static constexpr std::size_t hashStateSize = 576;
+    static constexpr std::size_t hashStateAlignment = 64;
+    alignas(hashStateAlignment) unsigned char hashState[hashStateSize];
 };

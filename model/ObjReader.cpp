@@ -184,14 +184,14 @@ ObjReadOutcome ObjReader::read(const char* path, ObjModel& model, const Progress
 }
 
 bool ObjReader::arraysFit(const ObjStatementCounts& counts, const Settings& settings) {
-    const std::optional<std::uint64_t> available =
-        settings.availableMemory ? settings.availableMemory : availableMemoryBytes();
-    if (!available) {
-        return true;
-    }
+    const MemoryRoom room = settings.memoryRoom ? *settings.memoryRoom : availableMemoryRoom();
     const auto entries = [](std::int64_t count) { return static_cast<std::uint64_t>(count); };
     const std::uint64_t bytes = entries(counts.vertices) * sizeof(ObjVector) +
                                 entries(counts.normals) * sizeof(ObjVector) +
                                 entries(counts.faces) * sizeof(ObjFace);
-    return bytes + windowReserveBytes <= *available;
+    const auto fits = [bytes](std::optional<std::uint64_t> left, std::uint64_t reserve) {
+        return !left || bytes + reserve <= *left;
+    };
+    return fits(room.resident, windowResidentReserveBytes) &&
+           fits(room.addressSpace, windowAddressSpaceReserveBytes);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/AvailableMemory.h"
 #include "model/ObjModel.h"
 #include "model/ObjPieceScanner.h"
 #include "model/ObjReadOutcome.h"
@@ -21,18 +22,32 @@
 class ObjReader {
 public:
     // What the program needs beyond the model's arrays to open its window
-    // and draw (the GL driver, its threads and the window's buffers),
-    // measured with Mesa's software renderer with room to spare. The memory
-    // check keeps it free, so that a model that loads leaves room to show it.
-    static constexpr std::uint64_t windowReserveBytes = 320ull * 1024 * 1024;
+    // and draw (the GL driver, its threads and the window's buffers), in
+    // each kind of memory the system limits, measured under Mesa's software
+    // renderer on a two-core machine with its shader cache off
+    // (bench/window_reserve.sh). The memory check keeps both free, each in
+    // its own kind of room, so that a model that loads leaves room to show
+    // it.
+    //   Resident: the program's resident growth from its models loaded to
+    //   frames drawn, 88 to 89 MiB (22 to 24 MiB of it anonymous, the rest
+    //   the driver's code), and a sixth more for the rendering threads of
+    //   larger machines.
+    static constexpr std::uint64_t windowResidentReserveBytes = 104ull * 1024 * 1024;
+    //   Address space: mapped but mostly never touched (LLVM, the memory
+    //   pools and stacks of the driver's threads); every limit at least 576
+    //   MiB above the load drew, smaller ones crashed or drew depending on
+    //   where the pools landed. A third more for more rendering threads,
+    //   each of which may map a 64 MiB pool.
+    static constexpr std::uint64_t windowAddressSpaceReserveBytes = 768ull * 1024 * 1024;
 
     struct Settings {
         // Only speed depends on it; tests shrink it to put block boundaries
         // everywhere.
         std::size_t blockSize = ObjPieceScanner::defaultBlockSize;
-        // The memory the program may still take. Unset: ask the system, and
-        // take any size where it cannot tell.
-        std::optional<std::uint64_t> availableMemory;
+        // The memory the program may still take. Unset: ask the system
+        // (availableMemoryRoom); a kind of room that is unknown takes any
+        // size.
+        std::optional<MemoryRoom> memoryRoom;
         // Ask for huge pages for the large arrays (see HugePageAdvice.h).
         // Only speed depends on it; the benchmark turns it off to compare.
         bool adviseHugePages = true;
@@ -56,8 +71,8 @@ public:
     ObjReadOutcome read(const char* path, ObjModel& model,
                         const Progress& progress = Progress()) const;
 
-    // Whether arrays for these counts fit, with the window's reserve, in the
-    // memory the settings allow.
+    // Whether arrays for these counts fit, with the window's reserves, in
+    // the memory the settings allow: each reserve in its own kind of room.
     static bool arraysFit(const ObjStatementCounts& counts, const Settings& settings);
 
 private:

@@ -8,8 +8,9 @@
 #   plovin_apt_get <args...>      apt-get, non-interactive, once no other
 #                                 apt or dpkg holds the package manager's locks
 #                                 (waits for them, with a line saying so, up
-#                                 to PLOVIN_APT_LOCK_TIMEOUT seconds, 600 by
-#                                 default; then fails with a message)
+#                                 to PLOVIN_APT_LOCK_TIMEOUT seconds, a whole
+#                                 number, 600 by default; then fails with a
+#                                 message; any other value is refused)
 #   plovin_wait_for_package_locks  that wait alone; status 1 when it runs out
 #   plovin_install_hint <package...>
 #                                 the command that installs the packages, for
@@ -23,7 +24,8 @@
 #   plovin_jobs                   parallel build jobs for this machine
 #
 # Package groups:
-#   PLOVIN_BUILD_PACKAGES  compiler, CMake, OpenGL/GLU/freeglut headers and Mesa
+#   PLOVIN_BUILD_PACKAGES  compiler, CMake, OpenGL/GLU/freeglut headers, Mesa
+#                          and xxHash's header (the reader's pass summary)
 #   PLOVIN_X_PACKAGES      virtual display, X input and screenshots
 #   PLOVIN_TEST_PACKAGES   GoogleTest, strace plus the X packages
 #   PLOVIN_CLANG_PACKAGES  clang 14, the second compiler CI builds with
@@ -40,25 +42,27 @@
 PLOVIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 PLOVIN_BUILD_PACKAGES=(cmake make g++ libgl1-mesa-dev libglu1-mesa-dev freeglut3-dev
-    libglx-mesa0 libgl1-mesa-dri libx11-dev)
+    libglx-mesa0 libgl1-mesa-dri libx11-dev libxxhash-dev)
 PLOVIN_X_PACKAGES=(xvfb xdotool x11-utils imagemagick)
 PLOVIN_TEST_PACKAGES=(libgtest-dev strace "${PLOVIN_X_PACKAGES[@]}")
 PLOVIN_CLANG_PACKAGES=(clang-14)
 PLOVIN_FUZZ_PACKAGES=("${PLOVIN_CLANG_PACKAGES[@]}" libclang-rt-14-dev)
 PLOVIN_CI_PACKAGES=(clang-format "${PLOVIN_CLANG_PACKAGES[@]}")
 # The Windows cross build: MinGW-w64 compilers, Wine to run the tests, the
-# GoogleTest sources it compiles, and dpkg-source, which apt-get source runs
-# to unpack freeglut's source package.
-PLOVIN_WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix wine64 libgtest-dev dpkg-dev)
+# GoogleTest sources it compiles, dpkg-source, which apt-get source runs
+# to unpack freeglut's source package, and xxHash's header, which every
+# build compiles into the reader.
+PLOVIN_WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix wine64 libgtest-dev dpkg-dev
+    libxxhash-dev)
 # The Debian package: dpkg-shlibdeps for its Depends, lintian, and the
 # validators of the desktop entry and the AppStream metadata.
 PLOVIN_DEB_PACKAGES=(dpkg-dev lintian desktop-file-utils appstream)
-# The web build: Debian's emscripten, and Node, which runs its tools and the
-# tests of the GL-free libraries. The page's tests drive Chromium with
+# The web build: Debian's emscripten, Node, which runs its tools and the
+# tests of the GL-free libraries, and xxHash's header. The page's tests drive Chromium with
 # puppeteer-core, installed from npm. A Node from elsewhere (with its own npm)
 # counts when its commands are on the PATH; Debian's npm package would
 # conflict with it, so it is installed only where no npm command is found.
-PLOVIN_WEB_PACKAGES=(emscripten nodejs)
+PLOVIN_WEB_PACKAGES=(emscripten nodejs libxxhash-dev)
 PLOVIN_BROWSER_PACKAGES=(nodejs npm chromium firefox-esr xvfb xauth)
 
 # The commands of each package that the scripts and tests use. A package
@@ -152,62 +156,129 @@ PLOVIN_APT_LOCK_TIMEOUT=${PLOVIN_APT_LOCK_TIMEOUT:-600}
 # How often a wait for the locks says that it still waits.
 plovin_lock_report_seconds=5
 
-# The process ids holding a lock on the file, one a line. apt and dpkg lock
-# with fcntl (POSIX locks), flock(1) with flock(2); /proc/locks lists both,
-# by device (major:minor in hex) and inode.
-plovin_lock_holders() {
-    local file=$1 major minor inode
-    [[ -e $file && -r /proc/locks ]] || return 0
-    read -r major minor inode < <(stat -L -c '%Hd %Ld %i' "$file") || return 0
-    # Waiters are listed as "n: -> TYPE ...": they hold nothing yet.
-    awk -v id="$(printf '%02x:%02x:%s' "$major" "$minor" "$inode")" \
-        '$2 != "->" && $6 == id { print $5 }' /proc/locks
+# The wait's limit, in whole seconds, from PLOVIN_APT_LOCK_TIMEOUT: digits
+# only (at most nine), read as a decimal number. Anything else is refused
+# with one line and status 1, and is never evaluated.
+plovin_lock_timeout() {
+    local value=$PLOVIN_APT_LOCK_TIMEOUT
+    if [[ ! $value =~ ^[0-9]{1,9}$ ]]; then
+        echo "PLOVIN_APT_LOCK_TIMEOUT must be a whole number of seconds, such as 600, not" \
+            "${value@Q}." >&2
+        return 1
+    fi
+    echo "$((10#$value))"
 }
 
-# The first busy lock as "<file> <pid>", or nothing when all are free.
+# The seconds since the shell started: the wait's clock (a function, so
+# that its tests can run the wait on a clock of their own).
+plovin_seconds() { echo "$SECONDS"; }
+
+# The id of a file as /proc/locks and /proc/<pid>/fdinfo write a lock's:
+# major:minor:inode, the device numbers in hex.
+plovin_lock_id() {
+    local major minor inode
+    read -r major minor inode < <(stat -L -c '%Hd %Ld %i' "$1" 2>/dev/null) || return 1
+    printf '%02x:%02x:%s\n' "$major" "$minor" "$inode"
+}
+
+# The process ids /proc/locks gives for the locks held on the file, one a
+# line. apt and dpkg lock with fcntl (POSIX locks), flock(1) with flock(2);
+# /proc/locks lists both. For a POSIX lock the id is its holder's; for a
+# flock lock it is the process that took it, which may have handed the
+# descriptor on and ended (flock(1) does); an open file description lock
+# gives -1.
+plovin_lock_holders() {
+    local file=$1 id
+    [[ -e $file && -r /proc/locks ]] || return 0
+    id=$(plovin_lock_id "$file") || return 0
+    # Waiters are listed as "n: -> TYPE ...": they hold nothing yet.
+    awk -v id="$id" '$2 != "->" && $6 == id { print $5 }' /proc/locks
+}
+
+# Whether process $1 holds the lock of id $2: one of its descriptors shows
+# it in /proc/<pid>/fdinfo (since Linux 4.x, "lock:" lines as /proc/locks
+# writes them).
+plovin_process_holds_lock() {
+    [[ $1 =~ ^[0-9]+$ ]] || return 1
+    grep -qsF " $2 " /proc/"$1"/fdinfo/* 2>/dev/null
+}
+
+# The process that holds a lock on the file: the one /proc/locks names if
+# it still holds the lock, else any process one of whose descriptors holds
+# it. Nothing if none can be found (another pid namespace, or the lock has
+# just been let go): a holder is named right or not at all.
+plovin_lock_holder() {
+    local file=$1 id pid fdinfo
+    id=$(plovin_lock_id "$file") || return 0
+    for pid in $(plovin_lock_holders "$file"); do
+        if plovin_process_holds_lock "$pid" "$id"; then
+            echo "$pid"
+            return 0
+        fi
+    done
+    fdinfo=$(grep -lsF " $id " /proc/[0-9]*/fdinfo/* 2>/dev/null | head -n1) || true
+    if [[ $fdinfo =~ ^/proc/([0-9]+)/fdinfo/ ]]; then
+        echo "${BASH_REMATCH[1]}"
+    fi
+}
+
+# "process <pid>, <command>, holds <file>", or "<file> is held" when the
+# holder cannot be named.
+plovin_describe_lock() {
+    local file=$1 pid name
+    pid=$(plovin_lock_holder "$file")
+    if [[ -n $pid ]] && name=$(ps -o comm= -p "$pid" 2>/dev/null); then
+        echo "process $pid, $name, holds $file"
+    else
+        echo "$file is held"
+    fi
+}
+
+# The first busy lock's file, or nothing when all are free.
 plovin_busy_package_lock() {
-    local lock pid
+    local lock
     for lock in "${PLOVIN_PACKAGE_LOCKS[@]}"; do
         lock=${PLOVIN_LOCK_ROOT:-}$lock
-        pid=$(plovin_lock_holders "$lock" | head -n1)
-        if [[ -n $pid ]]; then
-            echo "$lock $pid"
+        if [[ -n $(plovin_lock_holders "$lock") ]]; then
+            echo "$lock"
             return 0
         fi
     done
 }
 
 plovin_wait_for_package_locks() {
-    local busy lock pid name start=$SECONDS report
+    local timeout busy start now report
+    timeout=$(plovin_lock_timeout) || return 1
     busy=$(plovin_busy_package_lock)
     [[ -n $busy ]] || return 0
-    read -r lock pid <<<"$busy"
-    name=$(ps -o comm= -p "$pid" 2>/dev/null) || name=gone
-    echo "Another package manager is at work (process $pid, $name, holds $lock):" \
-        "waiting for it to finish, up to ${PLOVIN_APT_LOCK_TIMEOUT} s." >&2
+    echo "Another package manager is at work ($(plovin_describe_lock "$busy")):" \
+        "waiting for it to finish, up to $timeout s." >&2
+    start=$(plovin_seconds)
     report=$((start + plovin_lock_report_seconds))
     while [[ -n $busy ]]; do
-        if ((SECONDS - start >= PLOVIN_APT_LOCK_TIMEOUT)); then
-            read -r lock pid <<<"$busy"
-            echo "Gave up after ${PLOVIN_APT_LOCK_TIMEOUT} s: process $pid still holds $lock." \
+        now=$(plovin_seconds)
+        if ((now - start >= timeout)); then
+            echo "Gave up after $timeout s: $(plovin_describe_lock "$busy")." \
                 "Let it finish (or end it), then run this again." >&2
             return 1
         fi
-        sleep 1
-        if ((SECONDS >= report)); then
-            echo "  still waiting for the package manager ($((SECONDS - start)) s)" >&2
-            report=$((SECONDS + plovin_lock_report_seconds))
+        if ((now >= report)); then
+            echo "  still waiting for the package manager ($((now - start)) s)" >&2
+            report=$((now + plovin_lock_report_seconds))
         fi
+        sleep 1
         busy=$(plovin_busy_package_lock)
     done
     echo "The package manager is free: going on." >&2
 }
 
 plovin_apt_get() {
+    local timeout
+    timeout=$(plovin_lock_timeout) || return 1
     plovin_wait_for_package_locks || return 1
     # Should another apt take the locks between the look and the start,
     # apt waits for them itself, for the same time.
-    DEBIAN_FRONTEND=noninteractive apt-get -q -o "DPkg::Lock::Timeout=$PLOVIN_APT_LOCK_TIMEOUT" "$@"
+    DEBIAN_FRONTEND=noninteractive apt-get -q -o "DPkg::Lock::Timeout=$timeout" "$@"
 }
 
 plovin_require() {

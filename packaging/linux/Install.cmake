@@ -99,6 +99,21 @@ add_custom_target(plovin_linux_docs ALL
                   DEPENDS ${plovin_linux_build}/plovin.6.gz ${plovin_linux_build}/changelog.gz
                           ${plovin_linux_build}/README.gz)
 
+# `cmake --install` copies what the build made and builds nothing. In a tree
+# where only the program was built (cmake --build <dir> --target plovin),
+# the compressed manual page, changelog and README are missing: the install
+# says so in one line, before it installs anything. (The build preset run
+# builds them with the program.)
+set(plovin_linux_built_files $<TARGET_FILE:plovin> ${plovin_linux_build}/plovin.6.gz
+                             ${plovin_linux_build}/changelog.gz ${plovin_linux_build}/README.gz)
+# (CMake wraps an error's text into lines unless it starts with a space.)
+install(CODE "
+    foreach(file IN ITEMS ${plovin_linux_built_files})
+        if(NOT EXISTS \"\${file}\")
+            message(FATAL_ERROR \" Not built yet: \${file}; build the tree first \"
+                                \"(cmake --build ${PROJECT_BINARY_DIR}), then install.\")
+        endif()
+    endforeach()")
 install(TARGETS plovin RUNTIME DESTINATION ${PLOVIN_INSTALL_PROGRAM_DIR})
 install(PROGRAMS ${plovin_linux_build}/plovin DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${plovin_linux_source}/${PLOVIN_APP_ID}.desktop

@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# A model that loads leaves room to show it. Under an address-space limit
-# (ulimit -v) a little above the address space in use at the load plus the
-# first model's arrays plus a margin, the program must always open its
-# window and draw:
-#   - margin 320 MiB, what the memory check keeps free for the window: the
-#     model fits, loads, and the window still opens and draws;
-#   - margin 48 MiB, far less than the window takes (about 210 MiB under
-#     Mesa's software renderer, see bench/window_reserve.sh): the model must
-#     be refused, and the window, with the arrays' room left unused, opens
-#     and draws. A memory check that kept less free than the window takes
-#     would load the model here and leave the program no room for its window.
-# The figures are fixed here, not taken from the program's constant, so that
-# what is tested is the reserve's value.
+# A model that loads leaves room to show it, and one refused leaves the
+# window its room. Under an address-space limit (ulimit -v) a little above
+# the address space in use at the load plus the first model's arrays plus a
+# margin, the program must always open its window and draw:
+#   - margin 768 MiB, what the memory check keeps free for the window: the
+#     model fits, loads, and the window still opens and draws (every limit
+#     576 MiB or more above the load drew under Mesa's software renderer,
+#     see bench/window_reserve.sh);
+#   - margin 736 MiB: the model must be refused, and the window, with the
+#     arrays' room left unused, opens and draws. A memory check that kept
+#     less free would load the model here.
+# Mesa's shader cache is off, so that each run compiles its shaders as a
+# first start does. The figures are fixed here, not taken from the
+# program's constant, so that what is tested is the reserve's value.
 # Usage: window_reserve_test.sh <path to plovin> <model names...>
 # shellcheck source=SCRIPTDIR/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -27,9 +28,8 @@ slack=$((4 * mib))
 work=$HEADLESS_TMP/work
 models=$work/Data/Models
 mkdir -p "$models"
-# The first model: faces enough for arrays that, unused, leave room for the
-# window by themselves (256 MiB); all faces are one degenerate triangle.
-faces=$((256 * 1024 * 1024 / 48))
+# The first model: 64 MiB of arrays; all faces are one degenerate triangle.
+faces=$((64 * 1024 * 1024 / 48))
 {
     printf 'v 0 0 0\nvn 0 0 1\n'
     head -n "$faces" < <(yes 'f 1//1 1//1 1//1')
@@ -43,7 +43,7 @@ done
 # waits on a named pipe in its place while /proc is read.
 # shellcheck disable=SC2119 # the default screen
 headless_start_xvfb
-export LIBGL_ALWAYS_SOFTWARE=1
+export LIBGL_ALWAYS_SOFTWARE=1 MESA_SHADER_CACHE_DISABLE=true
 mv "$models/$first.obj" "$HEADLESS_TMP/first.obj"
 mkfifo "$models/$first.obj"
 (cd "$work" && exec "$HEADLESS_PLOVIN" >"$HEADLESS_TMP/at-load.log" 2>&1) &
@@ -76,19 +76,19 @@ expect_window_under_margin() {
     headless_alive || e2e_fail "margin $margin MiB: the program ended after its first frame"
 }
 
-expect_window_under_margin 320
+expect_window_under_margin 768
 counts="1 Vertexs, 1 Normals, 0 TexCoord, $faces Faces "
 grep -qxF "$counts" "$HEADLESS_TMP/stdout.log" ||
-    e2e_fail "margin 320 MiB: $first did not load: $(head -n 4 "$HEADLESS_TMP/stdout.log")"
+    e2e_fail "margin 768 MiB: $first did not load: $(head -n 4 "$HEADLESS_TMP/stdout.log")"
 if grep -q '^\*\*\*' "$HEADLESS_TMP/stdout.log"; then
-    e2e_fail "margin 320 MiB: a model failed: $(grep '^\*\*\*' "$HEADLESS_TMP/stdout.log")"
+    e2e_fail "margin 768 MiB: a model failed: $(grep '^\*\*\*' "$HEADLESS_TMP/stdout.log")"
 fi
-e2e_pass "arrays plus 320 MiB: $first loads, and the window opens and draws"
+e2e_pass "arrays plus 768 MiB: $first loads, and the window opens and draws"
 headless_stop_plovin
 
-expect_window_under_margin 48
+expect_window_under_margin 736
 if ! grep -qx '\*\*\* Not enough memory for the model !' "$HEADLESS_TMP/stdout.log"; then
-    e2e_fail "margin 48 MiB: $first was not refused: $(head -n 4 "$HEADLESS_TMP/stdout.log")"
+    e2e_fail "margin 736 MiB: $first was not refused: $(head -n 4 "$HEADLESS_TMP/stdout.log")"
 fi
-e2e_pass "arrays plus 48 MiB: $first is refused, and the window opens and draws"
+e2e_pass "arrays plus 736 MiB: $first is refused, and the window opens and draws"
 headless_stop_plovin

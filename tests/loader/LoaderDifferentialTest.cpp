@@ -336,15 +336,22 @@ TEST(LoaderDifferential, FileChangedBetweenThePasses) {
     }
 }
 
-// Arrays that do not fit in the memory left are refused by both, counted.
+// Arrays that do not fit in the memory left are refused by both, counted:
+// in either kind of room.
 TEST(LoaderDifferential, MemoryCheck) {
     for (std::uint64_t arrays : {0, 83, 84, 1000}) {
-        const std::uint64_t available = arrays + ObjReader::windowReserveBytes;
-        ObjReader::Settings settings;
-        settings.availableMemory = available;
-        ReaderComparison comparison(settings);
-        EXPECT_EQ(comparison.compareBytes("v 0 0 0\nv 1 0 0\nvn 0 0 1\nf 1//1 2//1 1//1\n"), "")
-            << available << " bytes available";
+        const MemoryRoom rooms[] = {
+            {arrays + ObjReader::windowResidentReserveBytes, std::nullopt},
+            {std::nullopt, arrays + ObjReader::windowAddressSpaceReserveBytes},
+        };
+        for (const MemoryRoom& room : rooms) {
+            ObjReader::Settings settings;
+            settings.memoryRoom = room;
+            ReaderComparison comparison(settings);
+            EXPECT_EQ(comparison.compareBytes("v 0 0 0\nv 1 0 0\nvn 0 0 1\nf 1//1 2//1 1//1\n"), "")
+                << arrays << " bytes for the arrays, "
+                << (room.resident ? "resident" : "address space");
+        }
     }
 }
 

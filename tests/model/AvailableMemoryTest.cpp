@@ -56,23 +56,20 @@ TEST(AvailableMemory, StatusGivesTheAddressSpaceInUse) {
     EXPECT_EQ(addressSpaceUsedFromStatus("Name:\tplovin\nVmRSS:\t  100 kB\n"), std::nullopt);
 }
 
-TEST(AvailableMemory, AddressSpaceLimitBoundsWhatIsLeft) {
+TEST(AvailableMemory, AddressSpaceLimitLeavesItsRoomAboveTheSpaceInUse) {
     const struct {
         const char* label;
-        Bytes system;
         Bytes limit;
         Bytes used;
         Bytes expected;
     } cases[] = {
-        {"limit below the system's", 1024 * miB, 500 * miB, 100 * miB, 400 * miB},
-        {"limit above the system's", 300 * miB, 500 * miB, 100 * miB, 300 * miB},
-        {"no limit", 1024 * miB, std::nullopt, 100 * miB, 1024 * miB},
-        {"system cannot tell", std::nullopt, 500 * miB, 100 * miB, 400 * miB},
-        {"limit used up", 1024 * miB, 100 * miB, 200 * miB, Bytes(0)},
-        {"nothing known", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {"a limit", 500 * miB, 100 * miB, 400 * miB},
+        {"limit used up", 100 * miB, 200 * miB, Bytes(0)},
+        {"no limit", std::nullopt, 100 * miB, std::nullopt},
+        {"use unknown", 500 * miB, std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(memoryLeft(c.system, c.limit, c.used), c.expected) << c.label;
+        EXPECT_EQ(addressSpaceLeft(c.limit, c.used), c.expected) << c.label;
     }
 }
 
@@ -176,6 +173,82 @@ TEST(AvailableMemory, CgroupsBoundWhatIsLeft) {
           {v2 + "/memory.current/", ""}},
          std::nullopt},
         {"unreadable membership", {{"/proc/self/cgroup/", ""}}, std::nullopt},
+        // memory.stat is read after memory.current: the cache it reports may
+        // have grown past the use read a moment before. All of the use is
+        // then room, never more than the limit.
+        {"version 2, an inactive file cache larger than the use read before it",
+         {{"/proc/self/cgroup", inV2Own},
+          {v2Own + "/memory.max", bytesLine(512 * miB)},
+          {v2Own + "/memory.current", bytesLine(100 * miB)},
+          {v2Own + "/memory.stat", "anon 0\ninactive_file " + bytesLine(150 * miB)}},
+         512 * miB},
+        {"version 1, an inactive file cache larger than the use read before it",
+         {{"/proc/self/cgroup", "4:memory:/docker/box\n"},
+          {v1Own + "/memory.limit_in_bytes", bytesLine(400 * miB)},
+          {v1Own + "/memory.usage_in_bytes", bytesLine(150 * miB)},
+          {v1Own + "/memory.stat", "total_inactive_file " + bytesLine(151 * miB)}},
+         400 * miB},
+        // memory.high: past it the kernel throttles the group and reclaims.
+        {"version 2, memory.high below memory.max",
+         {{"/proc/self/cgroup", inV2Own},
+          {v2Own + "/memory.max", bytesLine(512 * miB)},
+          {v2Own + "/memory.high", bytesLine(256 * miB)},
+          {v2Own + "/memory.current", bytesLine(100 * miB)}},
+         156 * miB},
+        {"version 2, memory.high alone",
+         {{"/proc/self/cgroup", inV2Own},
+          {v2Own + "/memory.max", "max\n"},
+          {v2Own + "/memory.high", bytesLine(300 * miB)},
+          {v2Own + "/memory.current", bytesLine(100 * miB)}},
+         200 * miB},
+        {"version 2, memory.high above memory.max",
+         {{"/proc/self/cgroup", inV2Own},
+          {v2Own + "/memory.max", bytesLine(400 * miB)},
+          {v2Own + "/memory.high", bytesLine(900 * miB)},
+          {v2Own + "/memory.current", bytesLine(100 * miB)}},
+         300 * miB},
+        {"version 2, memory.high on the parent only",
+         {{"/proc/self/cgroup", inV2Own},
+          {v2Own + "/memory.max", "max\n"},
+          {v2Own + "/memory.high", "max\n"},
+          {v2Own + "/memory.current", bytesLine(100 * miB)},
+          {v2 + "/memory.max", "max\n"},
+          {v2 + "/memory.high", bytesLine(200 * miB)},
+          {v2 + "/memory.current", bytesLine(150 * miB)}},
+         50 * miB},
+        // Version 1 in a container: the groups above are not mounted, their
+        // limit shows in memory.stat.
+        {"version 1, a limit above the group that only memory.stat shows",
+         {{"/proc/self/cgroup", "4:memory:/\n"},
+          {"/sys/fs/cgroup/memory/memory.limit_in_bytes", "9223372036854771712\n"},
+          {"/sys/fs/cgroup/memory/memory.usage_in_bytes", bytesLine(20 * miB)},
+          {"/sys/fs/cgroup/memory/memory.stat", "cache 0\nhierarchical_memory_limit " +
+                                                    bytesLine(128 * miB) +
+                                                    "total_inactive_file 0\n"}},
+         108 * miB},
+        // A hybrid system: the memory controller on version 1, and version 2
+        // mounted at /sys/fs/cgroup/unified, whose "0::" line comes last and
+        // whose groups have no memory files. The version 1 bound stands.
+        {"hybrid, the version 2 line last and without memory files",
+         {{"/proc/self/cgroup", "4:memory:/box\n1:name=systemd:/box\n0::/box\n"},
+          {"/sys/fs/cgroup/memory/box/memory.limit_in_bytes", bytesLine(300 * miB)},
+          {"/sys/fs/cgroup/memory/box/memory.usage_in_bytes", bytesLine(100 * miB)},
+          {"/sys/fs/cgroup/unified/box/cgroup.procs", "1\n"}},
+         200 * miB},
+        {"hybrid, version 2 with the smaller room",
+         {{"/proc/self/cgroup", "4:memory:/box\n0::/box\n"},
+          {"/sys/fs/cgroup/memory/box/memory.limit_in_bytes", bytesLine(300 * miB)},
+          {"/sys/fs/cgroup/memory/box/memory.usage_in_bytes", bytesLine(100 * miB)},
+          {"/sys/fs/cgroup/unified/box/memory.max", bytesLine(250 * miB)},
+          {"/sys/fs/cgroup/unified/box/memory.current", bytesLine(100 * miB)}},
+         150 * miB},
+        {"hybrid, version 1 with the smaller room, its line last",
+         {{"/proc/self/cgroup", "0::/box\n4:memory:/box\n"},
+          {"/sys/fs/cgroup/memory/box/memory.limit_in_bytes", bytesLine(200 * miB)},
+          {"/sys/fs/cgroup/memory/box/memory.usage_in_bytes", bytesLine(100 * miB)},
+          {"/sys/fs/cgroup/unified/box/memory.max", bytesLine(250 * miB)},
+          {"/sys/fs/cgroup/unified/box/memory.current", bytesLine(100 * miB)}},
+         100 * miB},
         {"unparsable limits set no bound",
          {{"/proc/self/cgroup", inV2Own},
           {v2Own + "/memory.max", "lots\n"},
@@ -204,22 +277,22 @@ TEST(AvailableMemory, TheProcessCgroupIsHonoured) {
     if (!cgroups) {
         GTEST_SKIP() << "no memory limit on this process's cgroups";
     }
-    const Bytes available = availableMemoryBytes();
-    ASSERT_TRUE(available);
+    const Bytes resident = availableMemoryRoom().resident;
+    ASSERT_TRUE(resident);
     // The group's use may change between the two readings.
-    EXPECT_LE(*available, *cgroups + 64 * miB);
+    EXPECT_LE(*resident, *cgroups + 64 * miB);
 }
 
 constexpr std::uint64_t childHeadroom = 64 * miB;
 
 // Runs in the limited child: 0 if the answer keeps within the limit.
 int availableWithinTheLimit() {
-    const Bytes available = availableMemoryBytes();
-    return available && *available <= childHeadroom ? 0 : 1;
+    const Bytes addressSpace = availableMemoryRoom().addressSpace;
+    return addressSpace && *addressSpace <= childHeadroom ? 0 : 1;
 }
 
-// A process under ulimit -v is told no more than its limit leaves, however
-// much the system has.
+// A process under ulimit -v is told no more address space than its limit
+// leaves.
 TEST(AvailableMemory, TheProcessAddressSpaceLimitIsHonoured) {
 #if !defined(__linux__)
     GTEST_SKIP() << "the address-space limit is read on Linux only";

@@ -17,9 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -34,6 +36,7 @@ using plovin::test::smallModel;
 using plovin::test::smallModelCounts;
 using plovin::test::StdoutCapture;
 using plovin::test::TemporaryWorkingDirectory;
+using plovin::test::withFormerSummarysCancellingEdit;
 using Status = ObjReadOutcome::Status;
 
 // Two vertices, a normal and a triangle: 2 * 12 + 12 + 48 = 84 bytes of arrays.
@@ -283,6 +286,19 @@ std::string oneVertexPaddedFile() {
     return text;
 }
 
+// Comment lines of 64 bytes each, then a vertex: "# comment", spaces,
+// newline.
+std::string commentLinesOf64Bytes(int lines) {
+    std::string line = "# comment";
+    line.resize(63, ' ');
+    line += '\n';
+    std::string text;
+    for (int i = 0; i < lines; ++i) {
+        text += line;
+    }
+    return text + "v 1 2 3\n";
+}
+
 std::string withBytes(std::string text, std::initializer_list<std::pair<std::size_t, char>> edits) {
     for (const auto& [offset, byte] : edits) {
         text.at(offset) = byte;
@@ -297,6 +313,12 @@ std::string withBytes(std::string text, std::initializer_list<std::pair<std::siz
 TEST(ObjLoadFailure, FileRewrittenInPlaceBetweenThePasses) {
     const std::string lines = vertexLinesOf32Bytes(1024);
     const std::string padded = oneVertexPaddedFile();
+    const std::string comments = commentLinesOf64Bytes(64);
+    // Bytes 16 to 23 of a comment line and of the next: no line starts or
+    // ends there, so the statements stay as they were.
+    const std::string cancelled = withFormerSummarysCancellingEdit(comments, 10 * 64 + 16);
+    ASSERT_EQ(std::count(cancelled.begin(), cancelled.end(), '\n'),
+              std::count(comments.begin(), comments.end(), '\n'));
     // The x of line i is at byte 32i + 2, the last digit of its z at 32i + 7:
     // the low and the high byte of a 64-bit word.
     const auto x = [](std::size_t line) { return line * 32 + 2; };
@@ -319,6 +341,8 @@ TEST(ObjLoadFailure, FileRewrittenInPlaceBetweenThePasses) {
          withBytes(lines, {{z(100), '8'}, {z(612), '6'}})},
         {"bytes 32 apart changed by -0x53, +0x53, +0x53, -0x53", padded,
          withBytes(padded, {{0, '#'}, {32, 's'}, {64, 's'}, {96, ' '}})},
+        // It kept the former summary of nearly any file, unseen.
+        {"the former summary's cancelling edit of two words 64 bytes apart", comments, cancelled},
     };
     for (const auto& rewrite : rewrites) {
         ASSERT_EQ(rewrite.original.size(), rewrite.rewritten.size()) << rewrite.label;
@@ -393,31 +417,59 @@ TEST(ObjLoadFailure, NamedPipeIsCountedButCannotBeReadTwice) {
     }
 }
 
-// The memory check keeps the window's reserve free: it refuses arrays that
-// would leave one byte less, and never a model whose arrays and the reserve
-// fit exactly.
-TEST(ObjLoadFailure, MemoryCheckRefusesOnlyArraysThatDoNotFitWithTheReserve) {
+// The memory check keeps each of the window's reserves free in its own
+// kind of room: it refuses arrays that would leave one byte less of either,
+// never a model whose arrays and reserves fit exactly, and takes a room it
+// cannot know (no limit set) as no bound. The resident reserve is far
+// smaller than the address-space one: a room that holds it in one kind and
+// not in the other tells which reserve each kind keeps.
+TEST(ObjLoadFailure, MemoryCheckKeepsEachReserveInItsOwnRoom) {
     TemporaryWorkingDirectory directory;
     directory.writeModel("case", smallModel);
     const std::string path = directory.modelPath("case").string();
-    const std::uint64_t needed = smallModelArrayBytes + ObjReader::windowReserveBytes;
-    ObjReader::Settings settings;
-
-    for (const std::uint64_t tooLittle : {needed - 1, smallModelArrayBytes}) {
-        settings.availableMemory = tooLittle;
-        ObjModel refused;
-        const auto [tooLarge, lines] = readAndReport(path, settings, refused);
-        EXPECT_EQ(tooLarge.status, Status::OutOfMemory) << tooLittle;
+    const std::uint64_t resident = smallModelArrayBytes + ObjReader::windowResidentReserveBytes;
+    const std::uint64_t addressSpace =
+        smallModelArrayBytes + ObjReader::windowAddressSpaceReserveBytes;
+    ASSERT_LT(resident, addressSpace);
+    using Room = std::optional<std::uint64_t>;
+    const struct {
+        Room resident;
+        Room addressSpace;
+        bool fits;
+    } cases[] = {
+        {resident, addressSpace, true},
+        {resident, std::nullopt, true},
+        {std::nullopt, addressSpace, true},
+        {std::nullopt, std::nullopt, true},
+        {resident - 1, addressSpace, false},
+        {resident, addressSpace - 1, false},
+        {resident - 1, std::nullopt, false},
+        {std::nullopt, addressSpace - 1, false},
+        {smallModelArrayBytes, std::nullopt, false},
+        // Each kind's reserve in the other kind's room.
+        {addressSpace, resident, false},
+        {std::nullopt, resident, false},
+        {0, addressSpace, false},
+    };
+    for (const auto& c : cases) {
+        ObjReader::Settings settings;
+        settings.memoryRoom = MemoryRoom{c.resident, c.addressSpace};
+        const std::string label = "resident " + (c.resident ? std::to_string(*c.resident) : "?") +
+                                  ", address space " +
+                                  (c.addressSpace ? std::to_string(*c.addressSpace) : "?");
+        ObjModel model;
+        const auto [outcome, lines] = readAndReport(path, settings, model);
+        if (c.fits) {
+            EXPECT_EQ(outcome.status, Status::Loaded) << label;
+            EXPECT_EQ(model.faceCount, 1) << label;
+            continue;
+        }
+        EXPECT_EQ(outcome.status, Status::OutOfMemory) << label;
         EXPECT_EQ(lines,
-                  "file opened\n" + smallModelCounts + "*** Not enough memory for the model !\n");
-        expectEmptyRecord(refused);
+                  "file opened\n" + smallModelCounts + "*** Not enough memory for the model !\n")
+            << label;
+        expectEmptyRecord(model);
     }
-
-    settings.availableMemory = needed;
-    ObjModel fitting;
-    const ObjReadOutcome fits = ObjReader(settings).read(path.c_str(), fitting);
-    EXPECT_EQ(fits.status, Status::Loaded);
-    EXPECT_EQ(fitting.faceCount, 1);
 }
 
 } // namespace

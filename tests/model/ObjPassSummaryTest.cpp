@@ -1,6 +1,10 @@
 // The pass summary: equal for the same bytes however they arrive in blocks,
-// different for any change of one byte, any swap of two words and any edit
-// that keeps a sum of the bytes or of the words.
+// different for any change of one byte, any swap of two words, any edit
+// that keeps a sum of the bytes or of the words, and the edit that kept the
+// former, unkeyed summary of every file. That its key changes from run to
+// run is checked across two runs (pass_summary_keys_test.cmake).
+
+#include "tests/support/FixtureText.h"
 
 #include "model/ObjPassSummary.h"
 
@@ -8,9 +12,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <random>
 #include <string>
 
 namespace {
+
+using plovin::test::withFormerSummarysCancellingEdit;
 
 ObjPassSummary summaryInBlocks(const std::string& bytes, std::size_t blockSize) {
     ObjPassSummary summary;
@@ -93,6 +100,30 @@ TEST(ObjPassSummary, EditsThatKeepSumsAreSeen) {
         add(edited, 7 + spacing, -1);
         EXPECT_NE(summaryOf(edited), original) << "top bytes +1, -1 at spacing " << spacing;
     }
+}
+
+TEST(ObjPassSummary, TheFormerSummarysCancellingEditIsSeenInAnyFile) {
+    std::mt19937_64 random(26);
+    std::uniform_int_distribution<int> printable(' ', '~');
+    for (int file = 0; file < 2000; ++file) {
+        std::string text(64 * (4 + file % 16) + static_cast<std::size_t>(file % 64), ' ');
+        for (char& c : text) {
+            c = static_cast<char>(printable(random));
+        }
+        const std::size_t at = 8 * (random() % ((text.size() - 64) / 8));
+        const std::string edited = withFormerSummarysCancellingEdit(text, at);
+        ASSERT_NE(edited, text);
+        EXPECT_NE(summaryOf(edited), summaryOf(text)) << "file " << file << ", word at " << at;
+    }
+}
+
+TEST(ObjPassSummary, HashIsTheSameForTheSameBytesInOneRun) {
+    const std::string text = sampleText();
+    EXPECT_EQ(summaryOf(text).hash(), summaryInBlocks(text, 7).hash());
+    EXPECT_NE(summaryOf(text).hash(), summaryOf(text + " ").hash());
+    // Empty passes are equal too.
+    EXPECT_EQ(ObjPassSummary(), ObjPassSummary());
+    EXPECT_EQ(ObjPassSummary().length(), 0u);
 }
 
 } // namespace

@@ -1,10 +1,14 @@
 // Colours as Mesa writes them into an 8-bit framebuffer, against the
 // rounding and flat shading the web build's layer applies before WebGL
-// draws: read back from real Mesa (llvmpipe) on Xvfb.
+// draws: read back from real Mesa (llvmpipe) on Xvfb. And the layer's
+// renderer itself (WebGlRenderer, compiled here against Mesa through the
+// WebGL stand-in of native/webgl/webgl1.h) against Mesa's fixed-function
+// pipeline on the depth state the program sets.
 
 #include "CallScript.h"
 #include "ColourQuantiser.h"
 #include "FixedFunctionPipeline.h"
+#include "WebGlRenderer.h"
 #include "tests/support/GlTestWindow.h"
 
 #include <GL/gl.h>
@@ -22,6 +26,8 @@ namespace {
 using plovin::test::CallScript;
 using plovin::test::GlTestWindow;
 using plovin::webgl::ColourQuantiser;
+using plovin::webgl::FixedFunctionPipeline;
+using plovin::webgl::WebGlRenderer;
 
 constexpr int windowWidth = GlTestWindow::defaultWidth;
 constexpr int windowHeight = GlTestWindow::defaultHeight;
@@ -179,7 +185,7 @@ TEST_F(DrawnColours, FlatShadingTakesThePolygonsFirstAndTheLinesSecondColourAsMe
     const Rgba square = at(windowWidth / 2, windowHeight / 2);
     const Rgba line = at(windowWidth / 2, 76);
 
-    plovin::webgl::FixedFunctionPipeline pipeline;
+    FixedFunctionPipeline pipeline;
     calls.playOn(pipeline);
     const auto& runs = pipeline.batch().runs();
     const auto& vertices = pipeline.batch().vertices();
@@ -191,6 +197,101 @@ TEST_F(DrawnColours, FlatShadingTakesThePolygonsFirstAndTheLinesSecondColourAsMe
     ASSERT_EQ(runs[1].count, 2u);
     EXPECT_TRUE(sameLevels(line, vertices[6].colour));
     EXPECT_TRUE(sameLevels(line, vertices[7].colour));
+}
+
+// A quad drawn red, then drawn again green at the same place and depth,
+// with the program's projection. Under the program's depth function,
+// GL_LEQUAL, the redraw passes the depth test and every red pixel turns
+// green; under GL_LESS (WebGL's and GL's default) it fails and the quad
+// stays red. The layer's renderer must leave what Mesa leaves.
+struct CoplanarRedraw {
+    long red = 0;
+    long green = 0;
+};
+
+CoplanarRedraw redAndGreenPixels() {
+    CoplanarRedraw drawn;
+    for (const Rgba& p : readWindow()) {
+        drawn.red += p.r == 255 && p.g == 0 && p.b == 0;
+        drawn.green += p.r == 0 && p.g == 255 && p.b == 0;
+    }
+    return drawn;
+}
+
+CallScript programProjection() {
+    CallScript s;
+    s.viewport(0, 0, windowWidth, windowHeight)
+        .matrixMode(GL_PROJECTION)
+        .loadIdentity()
+        .perspective(90.0, 1.0, 1.5, 1000.0)
+        .matrixMode(GL_MODELVIEW)
+        .loadIdentity();
+    return s;
+}
+
+// A quad of side 6 facing the eye, 8 ahead, in one colour.
+CallScript quadAhead(float r, float g, float b) {
+    CallScript s;
+    s.colour(r, g, b)
+        .begin(GL_POLYGON)
+        .vertex(-3, -3, -8)
+        .vertex(3, -3, -8)
+        .vertex(3, 3, -8)
+        .vertex(-3, 3, -8)
+        .end();
+    return s;
+}
+
+CoplanarRedraw coplanarRedrawOnMesa(GLenum depthFunction) {
+    glClearColor(0, 0, 0, 0);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(depthFunction);
+    programProjection().then(quadAhead(1, 0, 0)).then(quadAhead(0, 1, 0)).playOnGl();
+    return redAndGreenPixels();
+}
+
+// As the layer's entry points do: the pipeline collects each quad, the
+// renderer draws it; clearing and the depth state go to the renderer. The
+// context is first left with the other function, so that what is drawn
+// depends only on what the renderer passes on (a fresh WebGL context has
+// GL_LESS).
+CoplanarRedraw coplanarRedrawByTheLayer(GLenum depthFunction) {
+    glDepthFunc(depthFunction == GL_LESS ? GL_LEQUAL : GL_LESS);
+    WebGlRenderer renderer;
+    renderer.viewport(0, 0, windowWidth, windowHeight);
+    renderer.clearColour(0, 0, 0, 0);
+    renderer.clearDepth(1.0);
+    renderer.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    renderer.depthTest(true);
+    renderer.depthFunction(depthFunction);
+    FixedFunctionPipeline pipeline;
+    programProjection().playOn(pipeline);
+    for (const CallScript& drawing : {quadAhead(1, 0, 0), quadAhead(0, 1, 0)}) {
+        drawing.playOn(pipeline);
+        renderer.draw(pipeline.batch());
+        pipeline.batch().clear();
+    }
+    return redAndGreenPixels();
+}
+
+TEST_F(DrawnColours, CoplanarRedrawShowsUnderLessOrEqualFromTheRendererAsOnMesa) {
+    const CoplanarRedraw mesa = coplanarRedrawOnMesa(GL_LEQUAL);
+    ASSERT_GT(mesa.green, 10000) << "Mesa drew no green quad";
+    EXPECT_EQ(mesa.red, 0);
+    const CoplanarRedraw layer = coplanarRedrawByTheLayer(GL_LEQUAL);
+    EXPECT_EQ(layer.red, 0) << "the redraw at equal depth did not pass: not LEQUAL";
+    EXPECT_EQ(layer.green, mesa.green);
+}
+
+TEST_F(DrawnColours, CoplanarRedrawIsHiddenUnderLessFromTheRendererAsOnMesa) {
+    const CoplanarRedraw mesa = coplanarRedrawOnMesa(GL_LESS);
+    ASSERT_GT(mesa.red, 10000) << "Mesa drew no red quad";
+    EXPECT_EQ(mesa.green, 0);
+    const CoplanarRedraw layer = coplanarRedrawByTheLayer(GL_LESS);
+    EXPECT_EQ(layer.green, 0) << "the redraw at equal depth passed: not LESS";
+    EXPECT_EQ(layer.red, mesa.red);
 }
 
 } // namespace

@@ -284,6 +284,29 @@ const std::vector<PipelineCase>& pipelineCases() {
                  .material(GL_FRONT, GL_SPECULAR, {0.8f, 0.8f, 0.8f, 1})
                  .then(curvedFace(-6));
          }},
+        {"SpecularLightBehindTheFace",
+         [] {
+             // A light just behind the faces (n.l < 0) whose halfway vector
+             // with the eye still leans towards them (n.h > 0): GL gives no
+             // highlight from a light the face is turned away from.
+             return programView()
+                 .then(programLighting())
+                 .light(GL_LIGHT1, GL_POSITION, {0, 1, -0.25f, 0})
+                 .light(GL_LIGHT1, GL_SPECULAR, {1, 1, 1, 1})
+                 .material(GL_FRONT, GL_SPECULAR, {0.8f, 0.8f, 0.8f, 1})
+                 .material(GL_FRONT, GL_SHININESS, 2.0f)
+                 .then(quadAt(0, 0, -6))
+                 .then(curvedFace(-9));
+         }},
+        {"MaterialAmbientAndDiffuseTogether",
+         [] {
+             // One call sets both colours; the light's ambient and diffuse
+             // show each of them.
+             return programView()
+                 .then(programLighting())
+                 .material(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, {0.2f, 0.6f, 0.9f, 1})
+                 .then(curvedFace(-6));
+         }},
         {"DefaultFirstLightAndMaterial",
          [] { return programView().enable(GL_LIGHT0).enable(GL_LIGHTING).then(curvedFace(-6)); }},
         {"TwoLights",
