@@ -1,5 +1,8 @@
 #pragma once
 
+#include "model/ObjDigitWord.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -19,6 +22,9 @@
 // exponent without digits, too many digits for an int, a number that
 // runs into another character, '\v', '\f', a NUL byte, a value out of range)
 // is reported as Unsure, and the caller hands the whole piece to sscanf.
+// Digits are taken eight at a time, as one 64-bit word: the scanner may load
+// up to eight bytes from any position before its end, so the eight bytes
+// from `end` on must be readable (their values never change a result).
 // The Result of a scan step, shared by both kinds of scanner.
 enum class ObjScanResult {
     Matched, // the number or character was read: go on
@@ -36,7 +42,7 @@ public:
 
     ObjNumberScanner(const char* begin, const char* stop) : position(begin), end(stop) {}
 
-    Result readFloat(float& value) {
+    [[gnu::always_inline]] Result readFloat(float& value) {
         const Result space = skipSpace();
         if (space != Result::Matched) {
             return space;
@@ -74,6 +80,18 @@ public:
             // it lies exactly halfway between two floats (or is subnormal as
             // a float); those rare cases take the exact path below.
             const double exact = static_cast<double>(mantissa);
+            if (exponent < 0) {
+                // First a multiplication by the nearest double to 1/10^k,
+                // much quicker than the division: within a few units in the
+                // last place of the double, its float is the division's
+                // unless it lies that close to a float halfway point.
+                const double near = exact * inversePowersOfTen[-exponent];
+                if (roundsToFloatFromNear(near)) {
+                    const float rounded = static_cast<float>(near);
+                    value = negative ? -rounded : rounded;
+                    return Result::Matched;
+                }
+            }
             const double magnitude =
                 exponent < 0 ? exact / powersOfTen[-exponent] : exact * powersOfTen[exponent];
             if (roundsToFloatExactly(magnitude)) {
@@ -127,20 +145,42 @@ private:
     static constexpr double powersOfTen[maxExactPower + 1] = {
         1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    // The nearest doubles to 1/10^k, as the compiler rounds the literals.
+    static constexpr double inversePowersOfTen[maxExactPower + 1] = {
+        1e-0,  1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,  1e-8,  1e-9,  1e-10, 1e-11,
+        1e-12, 1e-13, 1e-14, 1e-15, 1e-16, 1e-17, 1e-18, 1e-19, 1e-20, 1e-21, 1e-22};
 
     // Reads a run of decimal digits into value (value * 10 + digit for each,
     // wrapping like any unsigned sum) and returns how many there were.
+    // Eight digits at a time while whole words of them lie in the piece,
+    // then one at a time.
     template <typename Unsigned> int readDigits(Unsigned& value) {
         const char* const start = position;
+        while (wordLeft()) {
+            const std::uint64_t word = ObjDigitWord::load(position);
+            if (!ObjDigitWord::allDigits(word)) {
+                break;
+            }
+            value = static_cast<Unsigned>(value * Unsigned{ObjDigitWord::wholeScale} +
+                                          ObjDigitWord::value(word));
+            position += ObjDigitWord::size;
+        }
         while (more()) {
             const unsigned digit = digitValue(*position);
             if (!isDigitValue(digit)) {
                 break;
             }
-            value = value * 10 + digit;
+            value = static_cast<Unsigned>(value * 10 + digit);
             ++position;
         }
         return static_cast<int>(position - start);
+    }
+
+    // Whether a whole word from here lies in the piece. A newline-ended
+    // piece always has one: its newline stops every digit run, and the
+    // bytes after the piece may be read.
+    bool wordLeft() const {
+        return NewlineEnded || end - position >= static_cast<std::ptrdiff_t>(ObjDigitWord::size);
     }
 
     // One subtraction both gives a digit's value and tells a digit: any
@@ -182,13 +222,35 @@ private:
         return !halfway && !subnormal;
     }
 
+    // True when a double within two units in its last place of the exact
+    // value (the product of two correctly rounded factors, each off by at
+    // most half a unit) rounds to the same float as that value: it lies more
+    // than nearMargin units from the halfway point between the two floats
+    // around it (the other halfway points are 2^29 units away), and well
+    // above the float's subnormal range (or is zero).
+    static bool roundsToFloatFromNear(double near) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &near, sizeof bits);
+        // Below the window around the halfway point the difference wraps
+        // round to a large number, so one comparison tells both sides.
+        const std::uint64_t pastWindowStart = (bits & lowBitsMask) - (halfwayBits - nearMargin);
+        // The same for zero, whose bits wrap round to the largest number.
+        const bool zeroOrNormal = bits - 1 >= nearSmallestBits - 1;
+        return (pastWindowStart > 2 * nearMargin) & zeroOrNormal;
+    }
+
+    // Twice the largest error of the product, and more.
+    static constexpr std::uint64_t nearMargin = 16;
+    // The bits of 2^-125, twice the smallest normal float.
+    static constexpr std::uint64_t nearSmallestBits = std::uint64_t{1023 - 125} << 52;
+
     // A double keeps 29 more mantissa bits than a float.
     static constexpr std::uint64_t lowBitsMask = (1ull << 29) - 1;
     static constexpr std::uint64_t halfwayBits = 1ull << 28;
     static constexpr double smallestNormalFloat = 1.17549435082228750797e-38;
 
-    // Large enough to push any float to zero or infinity; reading stops
-    // growing the exponent there so that it cannot overflow.
+    // Large enough to push any float to zero or infinity; a larger exponent
+    // is read as this, so that it cannot overflow.
     static constexpr int exponentCap = 100000;
 
     // Defined here, like the rest, so that the scanner stays in registers.
@@ -204,13 +266,14 @@ private:
             // without digits after it; leave that to sscanf itself.
             return Result::Unsure;
         }
-        int magnitude = 0;
-        while (more() && isDigit(*position)) {
-            if (magnitude < exponentCap) {
-                magnitude = magnitude * 10 + static_cast<int>(digitValue(*position));
-            }
-            ++position;
-        }
+        std::uint64_t digits = 0;
+        const int count = readDigits(digits);
+        // Past the cap the value only decides that the exact path below
+        // converts the number, from its text.
+        const int magnitude =
+            count <= maxExactDigits && digits < static_cast<std::uint64_t>(exponentCap)
+                ? static_cast<int>(digits)
+                : exponentCap;
         exponent = negative ? -magnitude : magnitude;
         return Result::Matched;
     }

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <sstream>
@@ -131,6 +133,123 @@ TEST(LoaderDifferential, NumberFormsInVerticesAndNormals) {
         cases.push_back({"vertex z at end of file", "v 1 2 " + n});
         cases.push_back({"normal y", "vn 1 " + n + " 3\r\n"});
         cases.push_back({"glued", "v " + n + n + " 1 " + n + "\n"});
+    }
+    expectIdentical(cases);
+}
+
+// Numbers at the edges of the conversion that takes eight digits at once:
+// runs of 8, 16 and 19 digits and one more, a byte that is not a digit at
+// each of the eight places (the bytes just below '0' and above '9', and the
+// bytes whose addition carries into the next), signs, leading zeros,
+// exponents at the ends of the exact powers of ten, decimals at and beside
+// float halfway points, and subnormals; as floats and as face indices.
+TEST(LoaderDifferential, NumbersAtTheEdgesOfWordConversion) {
+    std::vector<std::string> numbers = {
+        "12345678",
+        "1234567.8",
+        "0.12345678",
+        ".12345678",
+        "12345678.",
+        "1234567812345678",
+        "12345678.12345678",
+        "0.1234567812345678",
+        "1234567890123456789",
+        "1234567890.123456789",
+        "0.1234567890123456789",
+        "12345678901234567890",
+        "1234567890.1234567890",
+        "9007199254740992",
+        "9007199254740993",
+        "99999999999999999999",
+        "+12345678",
+        "-12345678",
+        "-1234567.8",
+        "-0.00000001",
+        "+0.12345678",
+        "-",
+        "+",
+        "00000000",
+        "000000001",
+        "00000000012345678",
+        "0000000000000000000001",
+        "-0000000000000000000001.5",
+        "00000000.00000001",
+        "1e22",
+        "1e23",
+        "1e-22",
+        "1e-23",
+        "12345678e22",
+        "12345678e-22",
+        "1234567812345678e-22",
+        "9007199254740992e22",
+        "1e00000000000000000000005",
+        "1e12345678",
+        "1e-12345678",
+        "1.5e+00000000",
+        "16777217",
+        "16777219",
+        "0.500000029802322387695312500",
+        "1.538970410823822",
+        "-5.796151754111634e-6",
+        "1e-40",
+        "1.4e-45",
+        "1.1754942e-38",
+        "1.17549435e-38",
+        "2.3509886e-38",
+        "2.3509887e-38",
+        "0.000000000000000000000000000000000000011754943",
+    };
+    // A byte that is no digit at each place of a word of digits.
+    for (const char stop : {'/', ':', '.', 'e', ' ', '\t', 'x', '\xFA', '\xFF', '\x80'}) {
+        for (std::size_t place = 0; place < 8; ++place) {
+            std::string number = "123456789012345678";
+            number[place] = stop;
+            numbers.push_back(number);
+            numbers.push_back("0." + number);
+            numbers.push_back("-9" + number.substr(0, 9));
+        }
+    }
+    std::vector<Case> cases;
+    for (const std::string& n : numbers) {
+        cases.push_back({"normal at end of file", "vn 1 2 " + n});
+        cases.push_back({"face index at end of file", "vt 0 0\nf 1/1/1 2/2/2 3/3/" + n});
+    }
+    // Decimals within a few units in the last place of a double of float
+    // halfway points, where a quick product could round the other way.
+    std::mt19937 random(28);
+    for (int i = 0; i < 300; ++i) {
+        const float below = std::ldexp(static_cast<float>(random() % 0x800000 + 0x800000),
+                                       static_cast<int>(random() % 80) - 60);
+        const double halfway =
+            (static_cast<double>(below) + static_cast<double>(std::nextafter(below, INFINITY))) / 2;
+        for (const int significant : {15, 16, 17}) {
+            char text[40];
+            std::snprintf(text, sizeof text, "%.*g", significant, halfway);
+            numbers.push_back(text);
+        }
+    }
+    // Every number as a vertex, a normal and a face index, one to a line.
+    std::string vectors;
+    std::string faces = "vn 0 0 1\n";
+    std::string texturedFaces = "vt 0 0\n";
+    for (const std::string& n : numbers) {
+        vectors += "v " + n + " " + n + " 1\nvn 1 " + n + "\n";
+        faces += "f " + n + "//" + n + " 2//2 3//3\n";
+        texturedFaces += "f 1/1/1 2/2/2 3/3/" + n + "\n";
+    }
+    cases.push_back({"vertices and normals", vectors});
+    cases.push_back({"face indices", faces});
+    cases.push_back({"face indices after texture coordinates", texturedFaces});
+    // A run of 19 digits as the last bytes of the file, ending at every
+    // place up to the end of a block of the smallest size and across it
+    // (where the piece is cut), after a line of digits that leaves other
+    // digits in the block beyond the data.
+    const std::string digits = "1234567890123456789";
+    const std::string comment = "#" + std::string(pieceLength - 2, '7') + "\n";
+    for (std::size_t lead = 0; lead <= 20; ++lead) {
+        const std::string tail = placedAt("v 1 2", pieceLength - 30 + lead, digits);
+        cases.push_back({"digits to the end of the file", comment + tail});
+        cases.push_back({"digits to the end of a line", comment + tail + "\n" + comment});
     }
     expectIdentical(cases);
 }
