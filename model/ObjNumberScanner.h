@@ -1,8 +1,5 @@
 #pragma once
 
-#include "model/ObjDigitWord.h"
-
-#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -22,9 +19,6 @@
 // exponent without digits, too many digits for an int, a number that
 // runs into another character, '\v', '\f', a NUL byte, a value out of range)
 // is reported as Unsure, and the caller hands the whole piece to sscanf.
-// Digits are taken eight at a time, as one 64-bit word: the scanner may load
-// up to eight bytes from any position before its end, so the eight bytes
-// from `end` on must be readable (their values never change a result).
 // The Result of a scan step, shared by both kinds of scanner.
 enum class ObjScanResult {
     Matched, // the number or character was read: go on
@@ -42,6 +36,10 @@ public:
 
     ObjNumberScanner(const char* begin, const char* stop) : position(begin), end(stop) {}
 
+    // Always inlined into the statement parser, which g++ stops doing once
+    // the function holds both the product and the division; out of line,
+    // the scan's position goes through memory at every call. Compilers
+    // that do not know the attribute ignore it.
     [[gnu::always_inline]] Result readFloat(float& value) {
         const Result space = skipSpace();
         if (space != Result::Matched) {
@@ -152,35 +150,21 @@ private:
 
     // Reads a run of decimal digits into value (value * 10 + digit for each,
     // wrapping like any unsigned sum) and returns how many there were.
-    // Eight digits at a time while whole words of them lie in the piece,
-    // then one at a time.
+    // One digit at a time: in files whose numbers keep their lengths from
+    // line to line (as exporters write them) the loop's branches are
+    // foreseen, and it outran every form that took eight digits at once
+    // as one word; see docs/benchmarks.md.
     template <typename Unsigned> int readDigits(Unsigned& value) {
         const char* const start = position;
-        while (wordLeft()) {
-            const std::uint64_t word = ObjDigitWord::load(position);
-            if (!ObjDigitWord::allDigits(word)) {
-                break;
-            }
-            value = static_cast<Unsigned>(value * Unsigned{ObjDigitWord::wholeScale} +
-                                          ObjDigitWord::value(word));
-            position += ObjDigitWord::size;
-        }
         while (more()) {
             const unsigned digit = digitValue(*position);
             if (!isDigitValue(digit)) {
                 break;
             }
-            value = static_cast<Unsigned>(value * 10 + digit);
+            value = value * 10 + digit;
             ++position;
         }
         return static_cast<int>(position - start);
-    }
-
-    // Whether a whole word from here lies in the piece. A newline-ended
-    // piece always has one: its newline stops every digit run, and the
-    // bytes after the piece may be read.
-    bool wordLeft() const {
-        return NewlineEnded || end - position >= static_cast<std::ptrdiff_t>(ObjDigitWord::size);
     }
 
     // One subtraction both gives a digit's value and tells a digit: any
@@ -249,8 +233,8 @@ private:
     static constexpr std::uint64_t halfwayBits = 1ull << 28;
     static constexpr double smallestNormalFloat = 1.17549435082228750797e-38;
 
-    // Large enough to push any float to zero or infinity; a larger exponent
-    // is read as this, so that it cannot overflow.
+    // Large enough to push any float to zero or infinity; reading stops
+    // growing the exponent there so that it cannot overflow.
     static constexpr int exponentCap = 100000;
 
     // Defined here, like the rest, so that the scanner stays in registers.
@@ -266,14 +250,13 @@ private:
             // without digits after it; leave that to sscanf itself.
             return Result::Unsure;
         }
-        std::uint64_t digits = 0;
-        const int count = readDigits(digits);
-        // Past the cap the value only decides that the exact path below
-        // converts the number, from its text.
-        const int magnitude =
-            count <= maxExactDigits && digits < static_cast<std::uint64_t>(exponentCap)
-                ? static_cast<int>(digits)
-                : exponentCap;
+        int magnitude = 0;
+        while (more() && isDigit(*position)) {
+            if (magnitude < exponentCap) {
+                magnitude = magnitude * 10 + static_cast<int>(digitValue(*position));
+            }
+            ++position;
+        }
         exponent = negative ? -magnitude : magnitude;
         return Result::Matched;
     }

@@ -13,11 +13,6 @@ using Result = ObjScanResult;
 
 constexpr int faceCorners = 4;
 
-// The number scanner loads whole words, up to eight bytes from the end of a
-// piece.
-static_assert(ObjPieceScanner::readAhead >= ObjDigitWord::size,
-              "pieces keep room after them for a whole word");
-
 // The piece as fgets leaves it in its buffer: a C string, cut at its first
 // NUL byte when it has one.
 struct PieceString {

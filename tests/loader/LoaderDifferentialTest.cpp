@@ -137,13 +137,15 @@ TEST(LoaderDifferential, NumberFormsInVerticesAndNormals) {
     expectIdentical(cases);
 }
 
-// Numbers at the edges of the conversion that takes eight digits at once:
-// runs of 8, 16 and 19 digits and one more, a byte that is not a digit at
-// each of the eight places (the bytes just below '0' and above '9', and the
-// bytes whose addition carries into the next), signs, leading zeros,
-// exponents at the ends of the exact powers of ten, decimals at and beside
-// float halfway points, and subnormals; as floats and as face indices.
-TEST(LoaderDifferential, NumbersAtTheEdgesOfWordConversion) {
+// Numbers at the edges of the quick conversion and of any that takes eight
+// digits at once: runs of 8, 16 and 19 digits and one more, a byte that is
+// not a digit at each of the eight places of a word (the bytes just below
+// '0' and above '9', and those whose addition would carry into the next),
+// signs, leading zeros, exponents at the ends of the exact powers of ten,
+// decimals at and beside float halfway points (where the product by 1/10^k
+// must give way to the division), and subnormals; as floats and as face
+// indices.
+TEST(LoaderDifferential, NumbersAtTheEdgesOfTheQuickConversion) {
     std::vector<std::string> numbers = {
         "12345678",
         "1234567.8",
