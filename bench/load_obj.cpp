@@ -186,7 +186,8 @@ struct PiecesInMemory {
             return false;
         }
         const std::size_t size = bytes.size();
-        bytes.push_back('\0');
+        // A NUL, then room for the number scanner's words to read ahead.
+        bytes.resize(size + ObjPieceScanner::readAhead, '\0');
         const char* position = bytes.data();
         const char* const end = position + size;
         while (position < end) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/ObjDigitWord.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -44,6 +46,11 @@ public:
         const Result space = skipSpace();
         if (space != Result::Matched) {
             return space;
+        }
+        if constexpr (NewlineEnded) {
+            if (readShortDecimal(value)) {
+                return Result::Matched;
+            }
         }
         const char* const start = position;
         const bool negative = *position == '-';
@@ -101,10 +108,15 @@ public:
         return convertLongFloat(start, value);
     }
 
-    Result readInt(std::int32_t& value) {
+    [[gnu::always_inline]] Result readInt(std::int32_t& value) {
         const Result space = skipSpace();
         if (space != Result::Matched) {
             return space;
+        }
+        if constexpr (NewlineEnded) {
+            if (readShortInt(value)) {
+                return Result::Matched;
+            }
         }
         const bool negative = *position == '-';
         position += negative;
@@ -135,6 +147,42 @@ public:
         return more() && *position == '\0' ? Result::Unsure : Result::Stopped;
     }
 
+    // The quick path of a face corner's index: white space, 1 to 7 digits
+    // and then Slashes slashes, all in one word, in a newline-ended piece.
+    // True when it read them, the same as a %d and the format's slashes;
+    // false when the caller must read them one at a time (it may have
+    // skipped the white space).
+    template <int Slashes>
+    [[gnu::always_inline]] bool readShortIndexThenSlashes(std::int32_t& value) {
+        static_assert(Slashes >= 1 && Slashes <= 2, "one or two slashes");
+        if constexpr (!NewlineEnded) {
+            return false;
+        } else {
+            if (skipSpace() != Result::Matched) {
+                return false;
+            }
+            const std::uint64_t values = ObjDigitWord::digitValues(ObjDigitWord::load(position));
+            return ObjDigitWord::withLeadingDigits(values, [&](auto run) {
+                constexpr int length = decltype(run)::value;
+                if constexpr (length == 0 || length + Slashes > ObjDigitWord::size) {
+                    return false;
+                } else {
+                    constexpr std::uint64_t slashMask = Slashes == 1 ? 0xFF : 0xFFFF;
+                    // A slash as digitValues has it.
+                    constexpr std::uint64_t slashValue = '/' ^ '0';
+                    constexpr std::uint64_t slashValues =
+                        Slashes == 1 ? slashValue : slashValue * 0x0101;
+                    if (((values >> (8 * length)) & slashMask) != slashValues) {
+                        return false;
+                    }
+                    value = static_cast<std::int32_t>(ObjDigitWord::runValue<length>(values));
+                    position += length + Slashes;
+                    return true;
+                }
+            });
+        }
+    }
+
 private:
     static constexpr int maxIntDigits = 9;                        // always fits an int32
     static constexpr int maxExactDigits = 19;                     // no uint64 overflow
@@ -147,6 +195,88 @@ private:
     static constexpr double inversePowersOfTen[maxExactPower + 1] = {
         1e-0,  1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,  1e-8,  1e-9,  1e-10, 1e-11,
         1e-12, 1e-13, 1e-14, 1e-15, 1e-16, 1e-17, 1e-18, 1e-19, 1e-20, 1e-21, 1e-22};
+
+    // The quick paths, for newline-ended pieces: the scanner may load a word
+    // from anywhere up to the newline, and the bytes after the piece may be
+    // read. The numbers nearly every file is made of, read with their digits
+    // as whole words: how many digits there are picks a branch, and each
+    // branch moves on by its own constant, so that where the next number
+    // starts is foreseen like the branches of a loop over the bytes, and the
+    // processor goes on to it while this word is still being checked. (Where
+    // the length is worked out from the word, each number's load waits on
+    // the one before, and that was slower than a byte at a time.) Whatever
+    // these do not take, they leave to the general path, untouched.
+    static constexpr int maxShortRun = ObjDigitWord::size - 1;
+
+    // An optional '-' and 1 to maxShortRun digits: always a whole %d.
+    [[gnu::always_inline]] bool readShortInt(std::int32_t& value) {
+        const bool negative = *position == '-';
+        const char* const digits = position + negative;
+        const std::uint64_t values = ObjDigitWord::digitValues(ObjDigitWord::load(digits));
+        return ObjDigitWord::withLeadingDigits(values, [&](auto run) {
+            constexpr int length = decltype(run)::value;
+            if constexpr (length == 0) {
+                return false;
+            } else {
+                const auto magnitude =
+                    static_cast<std::int32_t>(ObjDigitWord::runValue<length>(values));
+                value = negative ? -magnitude : magnitude;
+                position = digits + length;
+                return true;
+            }
+        });
+    }
+
+    // An optional '-', up to maxShortRun digits, and optionally '.' and up
+    // to maxShortRun more, at least one digit in all, then a space, a tab,
+    // '\r' or the newline: read as the general path reads it, when the
+    // product by 1/10^k certainly gives its float.
+    [[gnu::always_inline]] bool readShortDecimal(float& value) {
+        const bool negative = *position == '-';
+        const char* next = position + negative;
+        const std::uint64_t wholeValues = ObjDigitWord::digitValues(ObjDigitWord::load(next));
+        std::uint64_t mantissa = 0;
+        int wholeDigits = 0;
+        const bool whole = ObjDigitWord::withLeadingDigits(wholeValues, [&](auto run) {
+            constexpr int length = decltype(run)::value;
+            mantissa = ObjDigitWord::runValue<length>(wholeValues);
+            wholeDigits = length;
+            return true;
+        });
+        if (!whole) {
+            return false;
+        }
+        next += wholeDigits;
+        int fractionDigits = 0;
+        if (*next == '.') {
+            ++next;
+            const std::uint64_t values = ObjDigitWord::digitValues(ObjDigitWord::load(next));
+            const bool fraction = ObjDigitWord::withLeadingDigits(values, [&](auto run) {
+                constexpr int length = decltype(run)::value;
+                mantissa = mantissa * ObjDigitWord::runScale<length>() +
+                           ObjDigitWord::runValue<length>(values);
+                fractionDigits = length;
+                return true;
+            });
+            if (!fraction) {
+                return false;
+            }
+            next += fractionDigits;
+        }
+        if (wholeDigits + fractionDigits == 0 || !isPlainSpace(*next)) {
+            return false;
+        }
+        // At most 14 digits: the mantissa is an exact double, and so is
+        // the product of the nearest double to 1/10^k, within a few units.
+        const double near = static_cast<double>(mantissa) * inversePowersOfTen[fractionDigits];
+        if (!roundsToFloatFromNear(near)) {
+            return false;
+        }
+        const float rounded = static_cast<float>(near);
+        value = negative ? -rounded : rounded;
+        position = next;
+        return true;
+    }
 
     // Reads a run of decimal digits into value (value * 10 + digit for each,
     // wrapping like any unsigned sum) and returns how many there were.

@@ -25,6 +25,9 @@ public:
     static constexpr std::size_t pieceBufferSize = 255;
     static constexpr std::size_t pieceLength = pieceBufferSize - 1;
     static constexpr std::size_t defaultBlockSize = 256 * 1024;
+    // How many bytes after every piece may be read, though they are no part
+    // of it: the number scanner loads eight bytes at a time.
+    static constexpr std::size_t readAhead = 8;
 
     // blockSize is raised to at least pieceLength. The block lives on the
     // heap; allocating it may throw std::bad_alloc. The stream must not
@@ -36,9 +39,9 @@ public:
 
     // Calls visit(begin, end) for every piece from the stream's current
     // position to its end, in order, while visit returns true. A piece is
-    // never empty, and the byte after its last one is readable: a NUL after
-    // the last piece of the file, as in the fgets buffer. Returns false if a
-    // read failed.
+    // never empty, and the readAhead bytes after its last one are readable:
+    // the next piece's, or after the last piece of the file a NUL, as in the
+    // fgets buffer, then bytes of no meaning. Returns false if a read failed.
     template <typename Visit> bool forEachPiece(Visit&& visit) {
         const char* position = block.get();
         const char* dataEnd = position;
@@ -86,7 +89,9 @@ private:
 
     std::FILE* file;
     std::size_t blockSize;
-    std::unique_ptr<char[]> block; // blockSize bytes and a terminating NUL
+    // blockSize bytes and the read-ahead, which begins with a NUL after the
+    // data; cleared once, so that no byte read ahead is left unset.
+    std::unique_ptr<char[]> block;
     ObjPassSummary passSummary;
     const BlockReadHook* beforeBlockRead = nullptr;
 };

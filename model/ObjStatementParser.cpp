@@ -4,6 +4,7 @@
 #include "model/ObjPieceScanner.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -59,19 +60,32 @@ void scanFace(const char* begin, const char* end, bool withTexCoords, ObjFace& f
     }
 }
 
+// "%d" and then Slashes slashes of the format: a plain index and its
+// slashes in one step where it can, one part at a time otherwise.
+template <int Slashes, typename Scanner>
+Result readIndexThenSlashes(Scanner& scanner, std::int32_t& index) {
+    if (scanner.template readShortIndexThenSlashes<Slashes>(index)) {
+        return Result::Matched;
+    }
+    Result result = scanner.readInt(index);
+    for (int slash = 0; slash < Slashes && result == Result::Matched; ++slash) {
+        result = scanner.expect('/');
+    }
+    return result;
+}
+
 // One corner, "%d/%d/%d" or "%d//%d"; the space before it in the format
 // matches what the %d skips anyway.
 template <typename Scanner>
 Result readCorner(Scanner& scanner, bool withTexCoords, ObjFace& face, int corner) {
-    Result result = scanner.readInt(face.vertex[corner]);
-    if (result == Result::Matched) {
-        result = scanner.expect('/');
-    }
-    if (result == Result::Matched) {
-        result = withTexCoords ? scanner.readInt(face.texCoord[corner]) : Result::Matched;
-    }
-    if (result == Result::Matched) {
-        result = scanner.expect('/');
+    Result result = Result::Matched;
+    if (withTexCoords) {
+        result = readIndexThenSlashes<1>(scanner, face.vertex[corner]);
+        if (result == Result::Matched) {
+            result = readIndexThenSlashes<1>(scanner, face.texCoord[corner]);
+        }
+    } else {
+        result = readIndexThenSlashes<2>(scanner, face.vertex[corner]);
     }
     if (result == Result::Matched) {
         result = scanner.readInt(face.normal[corner]);

@@ -256,6 +256,121 @@ TEST(LoaderDifferential, NumbersAtTheEdgesOfTheQuickConversion) {
     expectIdentical(cases);
 }
 
+// Numbers in newline-ended pieces, which the scanner takes a 64-bit word at
+// a time when they are short: an optional sign, runs of 0 to 9 digits
+// before and after the point (a word holds at most seven digits and the
+// byte that ends them; longer runs take the byte-wise path), followed by
+// every kind of byte; face indices of 1 to 10 digits with their slashes
+// inside the word and beyond it, missing or doubled; short decimals at and
+// beside float halfway points; random short decimals; and lines placed at
+// every offset from the ends of the smallest blocks, with digits after
+// their newline.
+TEST(LoaderDifferential, ShortNumbersTakenAsWholeWords) {
+    const std::string wholeDigits = "9876543210";
+    const std::string fractionDigits = "1234567890";
+    std::vector<std::string> forms = {"0000000",  "0000001.5",       "0.0000001", "-0.0000000",
+                                      ".0000000", "9999999.9999999", "1234567.",  "."};
+    for (std::size_t whole = 0; whole <= 9; ++whole) {
+        forms.push_back(wholeDigits.substr(0, whole));
+        for (std::size_t fraction = 0; fraction <= 9; ++fraction) {
+            forms.push_back(wholeDigits.substr(0, whole) + "." +
+                            fractionDigits.substr(0, fraction));
+        }
+    }
+    const std::vector<std::string> followers = {" ", "\t", "\r", "",   "x",  "/",   "e2",  "E-2",
+                                                "+", "-",  ".",  "\v", "\f", "\0"s, "\xB0"};
+    std::string vectors;
+    for (const std::string& form : forms) {
+        for (const char* sign : {"", "-", "+"}) {
+            for (const std::string& follower : followers) {
+                const std::string number = sign + form + follower;
+                vectors += "v " + number + " " + number + " 1\nvn 1 " + number + "\n";
+            }
+        }
+    }
+    // Exact decimals of float halfway points with up to seven digits on
+    // each side of the point, and their neighbours in the last digit. The
+    // floats of [2^e, 2^(e+1)) lie 2^(e-23) apart, so a halfway point
+    // (2m + 1) * 2^(e-24) has 24 - e decimals: 17 <= e <= 23 here.
+    std::mt19937 random(2028);
+    for (int e = 17; e <= 23; ++e) {
+        const int decimals = 24 - e;
+        std::uint64_t scale = 1;
+        std::uint64_t fives = 1;
+        for (int i = 0; i < decimals; ++i) {
+            scale *= 10;
+            fives *= 5;
+        }
+        for (int i = 0; i < 40; ++i) {
+            const std::uint64_t m = (1u << 23) + random() % (1u << 23);
+            const std::uint64_t halfway = (2 * m + 1) * fives;
+            for (const std::uint64_t n : {halfway - 1, halfway, halfway + 1}) {
+                char text[40];
+                std::snprintf(text, sizeof text, "%llu.%0*llu",
+                              static_cast<unsigned long long>(n / scale), decimals,
+                              static_cast<unsigned long long>(n % scale));
+                vectors += "v " + std::string(text) + " -" + text + " 0\n";
+            }
+        }
+    }
+    // Random short decimals, so that every pair of run lengths is met.
+    for (int i = 0; i < 20000; ++i) {
+        std::string number = random() % 2 ? "-" : "";
+        const std::size_t whole = random() % 8;
+        const std::size_t fraction = random() % 8;
+        for (std::size_t d = 0; d < whole; ++d) {
+            number += static_cast<char>('0' + random() % 10);
+        }
+        if (fraction > 0 || random() % 2) {
+            number += '.';
+        }
+        for (std::size_t d = 0; d < fraction; ++d) {
+            number += static_cast<char>('0' + random() % 10);
+        }
+        vectors += "vn " + number + (i % 3 == 0 ? "\t" : " ") + number + " " + number + "\n";
+    }
+    // Face indices of every length, each corner form as the first corner
+    // and as a later one.
+    std::vector<std::string> plainCorners;
+    std::vector<std::string> texturedCorners;
+    for (std::size_t length = 1; length <= 10; ++length) {
+        const std::string i = fractionDigits.substr(0, length);
+        for (const std::string& corner :
+             {i + "//" + i, i + "/" + i, i + "///" + i, i + "//", i + "// " + i, i + "//-" + i,
+              "-" + i + "//" + i, "00" + i + "//" + i, i + "//" + i + "x", i + "/x/" + i,
+              i + "\t//" + i}) {
+            plainCorners.push_back(corner);
+        }
+        for (const std::string& corner :
+             {i + "/" + i + "/" + i, i + "//" + i, i + "/" + i, i + "/" + i + "//" + i,
+              i + "/ " + i + "/" + i, i + "/-" + i + "/" + i, "-" + i + "/" + i + "/" + i,
+              i + "/" + i + "/"}) {
+            texturedCorners.push_back(corner);
+        }
+    }
+    std::string faces = "vn 0 0 1\n";
+    for (const std::string& corner : plainCorners) {
+        faces += "f " + corner + " " + corner + " " + corner + "\nf 1//1 " + corner + " 2//2\n";
+    }
+    std::string texturedFaces = "vt 0 0\n";
+    for (const std::string& corner : texturedCorners) {
+        texturedFaces +=
+            "f " + corner + " " + corner + " " + corner + "\nf 1/1/1 " + corner + " 2/2/2\n";
+    }
+    std::vector<Case> cases = {{"short numbers", vectors},
+                               {"face indices of every length", faces},
+                               {"textured face indices of every length", texturedFaces}};
+    // Statements at every offset from the ends of the smallest blocks,
+    // their words reading on into lines of digits after their newlines.
+    const std::string statements = "v 1 2 1234567\n1234567\nf 12//12 3456//3456 7//7\n"
+                                   "98765//4321\nvn -0.5 .25 1234567.1234567\n7654321\n";
+    for (std::size_t lead = 0; lead <= 70; ++lead) {
+        cases.push_back({"statements at every offset", "#" + std::string(lead, '#') + "\n" +
+                                                           statements + statements + statements});
+    }
+    expectIdentical(cases);
+}
+
 TEST(LoaderDifferential, WhitespaceAndLineShapes) {
     expectIdentical({
         {"tab after v", "v\t1 2 3\n"},
