@@ -48,7 +48,8 @@ public:
     // Each count is a branch of its own, in which the count is a constant:
     // whatever follows from it (where the number ends, its scale) is
     // foreseen with the branch, and waits on no arithmetic on the word.
-    template <typename Take> static bool withLeadingDigits(std::uint64_t values, Take&& take) {
+    template <typename Take>
+    [[gnu::always_inline]] static bool withLeadingDigits(std::uint64_t values, Take&& take) {
         switch (leadingDigits(values)) {
         case 0:
             return take(RunLength<0>());

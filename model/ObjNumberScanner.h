@@ -39,9 +39,10 @@ public:
     ObjNumberScanner(const char* begin, const char* stop) : position(begin), end(stop) {}
 
     // Always inlined into the statement parser, which g++ stops doing once
-    // the function holds both the product and the division; out of line,
-    // the scan's position goes through memory at every call. Compilers
-    // that do not know the attribute ignore it.
+    // the function grows; out of line, the scan's position goes through
+    // memory at every call. Whatever the quick path does not take is read
+    // out of line, so that the code around the quick path stays small.
+    // Compilers that do not know the attributes ignore them.
     [[gnu::always_inline]] Result readFloat(float& value) {
         const Result space = skipSpace();
         if (space != Result::Matched) {
@@ -52,6 +53,92 @@ public:
                 return Result::Matched;
             }
         }
+        return readOutOfLine<&ObjNumberScanner::readFloatInFull>(value);
+    }
+
+    [[gnu::always_inline]] Result readInt(std::int32_t& value) {
+        const Result space = skipSpace();
+        if (space != Result::Matched) {
+            return space;
+        }
+        if constexpr (NewlineEnded) {
+            if (readShortInt(value)) {
+                return Result::Matched;
+            }
+        }
+        return readOutOfLine<&ObjNumberScanner::readIntInFull>(value);
+    }
+
+    // A literal character of the format: matches it or stops the scan.
+    Result expect(char literal) {
+        if (more() && *position == literal) {
+            ++position;
+            return Result::Matched;
+        }
+        return more() && *position == '\0' ? Result::Unsure : Result::Stopped;
+    }
+
+    // The quick path of a face corner's index: white space, 1 to 7 digits
+    // and then Slashes slashes, all in one word, in a newline-ended piece.
+    // True when it read them, the same as a %d and the format's slashes;
+    // false when the caller must read them one at a time (it may have
+    // skipped the white space).
+    template <int Slashes>
+    [[gnu::always_inline]] bool readShortIndexThenSlashes(std::int32_t& value) {
+        static_assert(Slashes >= 1 && Slashes <= 2, "one or two slashes");
+        if constexpr (!NewlineEnded) {
+            return false;
+        } else {
+            if (skipSpace() != Result::Matched) {
+                return false;
+            }
+            const std::uint64_t values = ObjDigitWord::digitValues(ObjDigitWord::load(position));
+            return ObjDigitWord::withLeadingDigits(values, [&](auto run) {
+                constexpr int length = decltype(run)::value;
+                if constexpr (length == 0 || length + Slashes > ObjDigitWord::size) {
+                    return false;
+                } else {
+                    constexpr std::uint64_t slashMask = Slashes == 1 ? 0xFF : 0xFFFF;
+                    // A slash as digitValues has it.
+                    constexpr std::uint64_t slashValue = '/' ^ '0';
+                    constexpr std::uint64_t slashValues =
+                        Slashes == 1 ? slashValue : slashValue * 0x0101;
+                    if (((values >> (8 * length)) & slashMask) != slashValues) {
+                        return false;
+                    }
+                    value = static_cast<std::int32_t>(ObjDigitWord::runValue<length>(values));
+                    position += length + Slashes;
+                    return true;
+                }
+            });
+        }
+    }
+
+private:
+    // Calls read on a scanner of its own, out of line, and takes the
+    // position it ends at: only the position goes to the call and back,
+    // and this scanner stays in registers.
+    template <auto read, typename Value> Result readOutOfLine(Value& value) {
+        const Step step = stepOutOfLine<read>(position, end, value);
+        position = step.position;
+        return step.result;
+    }
+
+    struct Step {
+        Result result;
+        const char* position;
+    };
+
+    template <auto read, typename Value>
+    [[gnu::noinline]] static Step stepOutOfLine(const char* from, const char* stop, Value& value) {
+        ObjNumberScanner scanner(from, stop);
+        const Result result = (scanner.*read)(value);
+        return {result, scanner.position};
+    }
+
+    // A %f from its first character on, in any form: a sign, digits, a
+    // point, more digits, an exponent.
+    Result readFloatInFull(float& value) {
         const char* const start = position;
         const bool negative = *position == '-';
         position += negative;
@@ -108,16 +195,8 @@ public:
         return convertLongFloat(start, value);
     }
 
-    [[gnu::always_inline]] Result readInt(std::int32_t& value) {
-        const Result space = skipSpace();
-        if (space != Result::Matched) {
-            return space;
-        }
-        if constexpr (NewlineEnded) {
-            if (readShortInt(value)) {
-                return Result::Matched;
-            }
-        }
+    // A %d from its first character on: a sign, then digits.
+    Result readIntInFull(std::int32_t& value) {
         const bool negative = *position == '-';
         position += negative;
         // Unsigned, so that a run of too many digits wraps harmlessly
@@ -138,52 +217,6 @@ public:
         return Result::Matched;
     }
 
-    // A literal character of the format: matches it or stops the scan.
-    Result expect(char literal) {
-        if (more() && *position == literal) {
-            ++position;
-            return Result::Matched;
-        }
-        return more() && *position == '\0' ? Result::Unsure : Result::Stopped;
-    }
-
-    // The quick path of a face corner's index: white space, 1 to 7 digits
-    // and then Slashes slashes, all in one word, in a newline-ended piece.
-    // True when it read them, the same as a %d and the format's slashes;
-    // false when the caller must read them one at a time (it may have
-    // skipped the white space).
-    template <int Slashes>
-    [[gnu::always_inline]] bool readShortIndexThenSlashes(std::int32_t& value) {
-        static_assert(Slashes >= 1 && Slashes <= 2, "one or two slashes");
-        if constexpr (!NewlineEnded) {
-            return false;
-        } else {
-            if (skipSpace() != Result::Matched) {
-                return false;
-            }
-            const std::uint64_t values = ObjDigitWord::digitValues(ObjDigitWord::load(position));
-            return ObjDigitWord::withLeadingDigits(values, [&](auto run) {
-                constexpr int length = decltype(run)::value;
-                if constexpr (length == 0 || length + Slashes > ObjDigitWord::size) {
-                    return false;
-                } else {
-                    constexpr std::uint64_t slashMask = Slashes == 1 ? 0xFF : 0xFFFF;
-                    // A slash as digitValues has it.
-                    constexpr std::uint64_t slashValue = '/' ^ '0';
-                    constexpr std::uint64_t slashValues =
-                        Slashes == 1 ? slashValue : slashValue * 0x0101;
-                    if (((values >> (8 * length)) & slashMask) != slashValues) {
-                        return false;
-                    }
-                    value = static_cast<std::int32_t>(ObjDigitWord::runValue<length>(values));
-                    position += length + Slashes;
-                    return true;
-                }
-            });
-        }
-    }
-
-private:
     static constexpr int maxIntDigits = 9;                        // always fits an int32
     static constexpr int maxExactDigits = 19;                     // no uint64 overflow
     static constexpr std::uint64_t maxExactMantissa = 1ull << 53; // exact as a double
@@ -280,18 +313,45 @@ private:
 
     // Reads a run of decimal digits into value (value * 10 + digit for each,
     // wrapping like any unsigned sum) and returns how many there were.
-    // One digit at a time: in files whose numbers keep their lengths from
-    // line to line (as exporters write them) the loop's branches are
-    // foreseen, and it outran every form that took eight digits at once
-    // as one word; see docs/benchmarks.md.
     template <typename Unsigned> int readDigits(Unsigned& value) {
+        if constexpr (NewlineEnded) {
+            return readDigitWords(value);
+        } else {
+            return readDigitBytes(value);
+        }
+    }
+
+    // A word at a time: whole words of eight digits, then the run's last
+    // digits by their count's branch.
+    template <typename Unsigned> int readDigitWords(Unsigned& value) {
+        const char* const start = position;
+        for (;;) {
+            const std::uint64_t values = ObjDigitWord::digitValues(ObjDigitWord::load(position));
+            const bool ended = ObjDigitWord::withLeadingDigits(values, [&](auto run) {
+                constexpr int length = decltype(run)::value;
+                value = static_cast<Unsigned>(value * ObjDigitWord::runScale<length>() +
+                                              ObjDigitWord::runValue<length>(values));
+                position += length;
+                return true;
+            });
+            if (ended) {
+                return static_cast<int>(position - start);
+            }
+            value = static_cast<Unsigned>(value * ObjDigitWord::runScale<ObjDigitWord::size>() +
+                                          ObjDigitWord::runValue<ObjDigitWord::size>(values));
+            position += ObjDigitWord::size;
+        }
+    }
+
+    // A byte at a time, checking the piece's end.
+    template <typename Unsigned> int readDigitBytes(Unsigned& value) {
         const char* const start = position;
         while (more()) {
             const unsigned digit = digitValue(*position);
             if (!isDigitValue(digit)) {
                 break;
             }
-            value = value * 10 + digit;
+            value = static_cast<Unsigned>(value * 10 + digit);
             ++position;
         }
         return static_cast<int>(position - start);
@@ -363,8 +423,8 @@ private:
     static constexpr std::uint64_t halfwayBits = 1ull << 28;
     static constexpr double smallestNormalFloat = 1.17549435082228750797e-38;
 
-    // Large enough to push any float to zero or infinity; reading stops
-    // growing the exponent there so that it cannot overflow.
+    // Large enough to push any float to zero or infinity; a larger
+    // exponent is read as this, so that it cannot overflow.
     static constexpr int exponentCap = 100000;
 
     // Defined here, like the rest, so that the scanner stays in registers.
@@ -380,13 +440,14 @@ private:
             // without digits after it; leave that to sscanf itself.
             return Result::Unsure;
         }
-        int magnitude = 0;
-        while (more() && isDigit(*position)) {
-            if (magnitude < exponentCap) {
-                magnitude = magnitude * 10 + static_cast<int>(digitValue(*position));
-            }
-            ++position;
-        }
+        std::uint64_t digits = 0;
+        const int count = readDigits(digits);
+        // Beyond the cap the value only decides that the exact path
+        // converts the number, from its text.
+        const int magnitude =
+            count <= maxExactDigits && digits < static_cast<std::uint64_t>(exponentCap)
+                ? static_cast<int>(digits)
+                : exponentCap;
         exponent = negative ? -magnitude : magnitude;
         return Result::Matched;
     }
