@@ -241,10 +241,16 @@ private:
     // these do not take, they leave to the general path, untouched.
     static constexpr int maxShortRun = ObjDigitWord::size - 1;
 
-    // An optional '-' and 1 to maxShortRun digits: always a whole %d.
+    // An optional '-' and 1 to maxShortRun digits: always a whole %d. The
+    // sign picks a branch as well, so that where the digits start is a
+    // constant in each.
     [[gnu::always_inline]] bool readShortInt(std::int32_t& value) {
-        const bool negative = *position == '-';
-        const char* const digits = position + negative;
+        return *position == '-' ? readShortIntSigned<true>(value)
+                                : readShortIntSigned<false>(value);
+    }
+
+    template <bool Negative> [[gnu::always_inline]] bool readShortIntSigned(std::int32_t& value) {
+        const char* const digits = position + Negative;
         const std::uint64_t values = ObjDigitWord::digitValues(ObjDigitWord::load(digits));
         return ObjDigitWord::withLeadingDigits(values, [&](auto run) {
             constexpr int length = decltype(run)::value;
@@ -253,7 +259,7 @@ private:
             } else {
                 const auto magnitude =
                     static_cast<std::int32_t>(ObjDigitWord::runValue<length>(values));
-                value = negative ? -magnitude : magnitude;
+                value = Negative ? -magnitude : magnitude;
                 position = digits + length;
                 return true;
             }
@@ -265,8 +271,12 @@ private:
     // '\r' or the newline: read as the general path reads it, when the
     // product by 1/10^k certainly gives its float.
     [[gnu::always_inline]] bool readShortDecimal(float& value) {
-        const bool negative = *position == '-';
-        const char* next = position + negative;
+        return *position == '-' ? readShortDecimalSigned<true>(value)
+                                : readShortDecimalSigned<false>(value);
+    }
+
+    template <bool Negative> [[gnu::always_inline]] bool readShortDecimalSigned(float& value) {
+        const char* next = position + Negative;
         const std::uint64_t wholeValues = ObjDigitWord::digitValues(ObjDigitWord::load(next));
         std::uint64_t mantissa = 0;
         int wholeDigits = 0;
@@ -306,7 +316,7 @@ private:
             return false;
         }
         const float rounded = static_cast<float>(near);
-        value = negative ? -rounded : rounded;
+        value = Negative ? -rounded : rounded;
         position = next;
         return true;
     }
