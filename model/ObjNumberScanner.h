@@ -2,6 +2,7 @@
 
 #include "model/ObjDigitWord.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -79,7 +80,7 @@ public:
     }
 
     // The quick path of a face corner's index: white space, 1 to 7 digits
-    // and then Slashes slashes, all in one word, in a newline-ended piece.
+    // and then Slashes slashes, from one word, in a newline-ended piece.
     // True when it read them, the same as a %d and the format's slashes;
     // false when the caller must read them one at a time (it may have
     // skipped the white space).
@@ -95,16 +96,25 @@ public:
             const std::uint64_t values = ObjDigitWord::digitValues(ObjDigitWord::load(position));
             return ObjDigitWord::withLeadingDigits(values, [&](auto run) {
                 constexpr int length = decltype(run)::value;
-                if constexpr (length == 0 || length + Slashes > ObjDigitWord::size) {
+                if constexpr (length == 0) {
                     return false;
                 } else {
-                    constexpr std::uint64_t slashMask = Slashes == 1 ? 0xFF : 0xFFFF;
+                    // The slashes in the word are checked in it, one after
+                    // it (after seven digits) on its own: the piece goes
+                    // on to its newline at least.
+                    constexpr int inWord = std::min(Slashes, ObjDigitWord::size - length);
+                    constexpr std::uint64_t slashMask = inWord == 1 ? 0xFF : 0xFFFF;
                     // A slash as digitValues has it.
                     constexpr std::uint64_t slashValue = '/' ^ '0';
                     constexpr std::uint64_t slashValues =
-                        Slashes == 1 ? slashValue : slashValue * 0x0101;
+                        inWord == 1 ? slashValue : slashValue * 0x0101;
                     if (((values >> (8 * length)) & slashMask) != slashValues) {
                         return false;
+                    }
+                    if constexpr (inWord < Slashes) {
+                        if (position[ObjDigitWord::size] != '/') {
+                            return false;
+                        }
                     }
                     value = static_cast<std::int32_t>(ObjDigitWord::runValue<length>(values));
                     position += length + Slashes;
