@@ -11,20 +11,24 @@ class ObjDigitWord {
 public:
     static constexpr int size = 8;
 
-    // The eight bytes from `bytes`, the first in the lowest byte.
+    // The eight bytes from `bytes`, the first in the lowest byte: one load
+    // where the machine's order is that one, byte by byte elsewhere.
     static std::uint64_t load(const char* bytes) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
         std::uint64_t word;
         std::memcpy(&word, bytes, sizeof word);
         return word;
 #else
-        // Byte by byte on other machines, or where the order is not known.
+        return loadBytewise(bytes);
+#endif
+    }
+
+    static std::uint64_t loadBytewise(const char* bytes) {
         std::uint64_t word = 0;
         for (int i = 0; i < size; ++i) {
             word |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
         }
         return word;
-#endif
     }
 
     // The word with every digit turned into its value (0 to 9); any other
