@@ -4,6 +4,16 @@
 #include <cstring>
 #include <type_traits>
 
+// The functions handed to ObjDigitWord::withLeadingDigits are inlined into
+// its branches, however large the function around them grows; they are the
+// quick paths of the number scanner. Compilers without the attribute take
+// them as they are.
+#if defined(__GNUC__)
+#define OBJ_DIGIT_RUN_INLINE __attribute__((always_inline))
+#else
+#define OBJ_DIGIT_RUN_INLINE
+#endif
+
 // Decimal digits eight at a time, as one 64-bit word whose lowest byte is
 // the first character on any machine: how many of its bytes from the first
 // are digits, and the value of a run of them, with no loop over the bytes.
@@ -79,7 +89,8 @@ public:
     // The value of the first Run (0 to 8) digits, given the word's
     // digitValues: moved to the word's top end behind zeros, they read as
     // the run. Up to four digits in 32 bits, which takes fewer steps.
-    template <int Run> static constexpr std::uint32_t runValue(std::uint64_t values) {
+    template <int Run>
+    [[gnu::always_inline]] static constexpr std::uint32_t runValue(std::uint64_t values) {
         static_assert(Run >= 0 && Run <= size, "a run fits in one word");
         if constexpr (Run == 0) {
             return 0;
@@ -134,7 +145,7 @@ private:
     // multiplications: neighbouring digits into pairs (10a + b) in every
     // other byte, then the four pairs into the whole by two multiplications
     // that each gather two pairs, at their scales, in their upper halves.
-    static constexpr std::uint32_t eightDigitsValue(std::uint64_t values) {
+    [[gnu::always_inline]] static constexpr std::uint32_t eightDigitsValue(std::uint64_t values) {
         const std::uint64_t pairLanes = 0x000000FF000000FFull;
         const std::uint64_t firstAndThirdScales = 100 + (1000000ull << 32);
         const std::uint64_t secondAndFourthScales = 1 + (10000ull << 32);
@@ -146,7 +157,7 @@ private:
 
     // Four digit values the same way: two pairs, then the first pair at
     // scale 100 and the second at 1 gathered in the upper half.
-    static constexpr std::uint32_t fourDigitsValue(std::uint32_t values) {
+    [[gnu::always_inline]] static constexpr std::uint32_t fourDigitsValue(std::uint32_t values) {
         const std::uint32_t pairs = values * 10 + (values >> 8);
         return ((pairs & 0x00FF00FFu) * (1 + (100u << 16))) >> 16;
     }

@@ -94,7 +94,7 @@ public:
                 return false;
             }
             const std::uint64_t values = ObjDigitWord::digitValues(ObjDigitWord::load(position));
-            return ObjDigitWord::withLeadingDigits(values, [&](auto run) {
+            return ObjDigitWord::withLeadingDigits(values, [&](auto run) OBJ_DIGIT_RUN_INLINE {
                 constexpr int length = decltype(run)::value;
                 if constexpr (length == 0) {
                     return false;
@@ -262,7 +262,7 @@ private:
     template <bool Negative> [[gnu::always_inline]] bool readShortIntSigned(std::int32_t& value) {
         const char* const digits = position + Negative;
         const std::uint64_t values = ObjDigitWord::digitValues(ObjDigitWord::load(digits));
-        return ObjDigitWord::withLeadingDigits(values, [&](auto run) {
+        return ObjDigitWord::withLeadingDigits(values, [&](auto run) OBJ_DIGIT_RUN_INLINE {
             constexpr int length = decltype(run)::value;
             if constexpr (length == 0) {
                 return false;
@@ -290,12 +290,13 @@ private:
         const std::uint64_t wholeValues = ObjDigitWord::digitValues(ObjDigitWord::load(next));
         std::uint64_t mantissa = 0;
         int wholeDigits = 0;
-        const bool whole = ObjDigitWord::withLeadingDigits(wholeValues, [&](auto run) {
-            constexpr int length = decltype(run)::value;
-            mantissa = ObjDigitWord::runValue<length>(wholeValues);
-            wholeDigits = length;
-            return true;
-        });
+        const bool whole =
+            ObjDigitWord::withLeadingDigits(wholeValues, [&](auto run) OBJ_DIGIT_RUN_INLINE {
+                constexpr int length = decltype(run)::value;
+                mantissa = ObjDigitWord::runValue<length>(wholeValues);
+                wholeDigits = length;
+                return true;
+            });
         if (!whole) {
             return false;
         }
@@ -304,13 +305,14 @@ private:
         if (*next == '.') {
             ++next;
             const std::uint64_t values = ObjDigitWord::digitValues(ObjDigitWord::load(next));
-            const bool fraction = ObjDigitWord::withLeadingDigits(values, [&](auto run) {
-                constexpr int length = decltype(run)::value;
-                mantissa = mantissa * ObjDigitWord::runScale<length>() +
-                           ObjDigitWord::runValue<length>(values);
-                fractionDigits = length;
-                return true;
-            });
+            const bool fraction =
+                ObjDigitWord::withLeadingDigits(values, [&](auto run) OBJ_DIGIT_RUN_INLINE {
+                    constexpr int length = decltype(run)::value;
+                    mantissa = mantissa * ObjDigitWord::runScale<length>() +
+                               ObjDigitWord::runValue<length>(values);
+                    fractionDigits = length;
+                    return true;
+                });
             if (!fraction) {
                 return false;
             }
@@ -347,13 +349,14 @@ private:
         const char* const start = position;
         for (;;) {
             const std::uint64_t values = ObjDigitWord::digitValues(ObjDigitWord::load(position));
-            const bool ended = ObjDigitWord::withLeadingDigits(values, [&](auto run) {
-                constexpr int length = decltype(run)::value;
-                value = static_cast<Unsigned>(value * ObjDigitWord::runScale<length>() +
-                                              ObjDigitWord::runValue<length>(values));
-                position += length;
-                return true;
-            });
+            const bool ended =
+                ObjDigitWord::withLeadingDigits(values, [&](auto run) OBJ_DIGIT_RUN_INLINE {
+                    constexpr int length = decltype(run)::value;
+                    value = static_cast<Unsigned>(value * ObjDigitWord::runScale<length>() +
+                                                  ObjDigitWord::runValue<length>(values));
+                    position += length;
+                    return true;
+                });
             if (ended) {
                 return static_cast<int>(position - start);
             }
