@@ -304,25 +304,19 @@ private:
         int fractionDigits = 0;
         if (*next == '.') {
             ++next;
-            const std::uint64_t values = ObjDigitWord::digitValues(ObjDigitWord::load(next));
-            const bool fraction =
-                ObjDigitWord::withLeadingDigits(values, [&](auto run) OBJ_DIGIT_RUN_INLINE {
-                    constexpr int length = decltype(run)::value;
-                    mantissa = mantissa * ObjDigitWord::runScale<length>() +
-                               ObjDigitWord::runValue<length>(values);
-                    fractionDigits = length;
-                    return true;
-                });
-            if (!fraction) {
+            if (!readShortFraction(next, mantissa, fractionDigits)) {
                 return false;
             }
-            next += fractionDigits;
+            if (fractionDigits > maxShortRun &&
+                (wholeDigits + fractionDigits > maxExactDigits || mantissa > maxExactMantissa)) {
+                return false;
+            }
         }
         if (wholeDigits + fractionDigits == 0 || !isPlainSpace(*next)) {
             return false;
         }
-        // At most 14 digits: the mantissa is an exact double, and so is
-        // the product of the nearest double to 1/10^k, within a few units.
+        // The mantissa is an exact double, and the product of the nearest
+        // double to 1/10^k lies within a few units of the exact quotient.
         const double near = static_cast<double>(mantissa) * inversePowersOfTen[fractionDigits];
         if (!roundsToFloatFromNear(near)) {
             return false;
@@ -331,6 +325,33 @@ private:
         value = Negative ? -rounded : rounded;
         position = next;
         return true;
+    }
+
+    // Appends the digits of a fraction from `next` to mantissa and moves
+    // past them: up to maxShortRun from one word, or a whole word of eight
+    // and up to maxShortRun more from the next, as exporters write nine or
+    // twelve decimals. False for a longer run.
+    [[gnu::always_inline]] static bool readShortFraction(const char*& next, std::uint64_t& mantissa,
+                                                         int& digits) {
+        const auto take = [&](std::uint64_t values) OBJ_DIGIT_RUN_INLINE {
+            return ObjDigitWord::withLeadingDigits(values, [&](auto run) OBJ_DIGIT_RUN_INLINE {
+                constexpr int length = decltype(run)::value;
+                mantissa = mantissa * ObjDigitWord::runScale<length>() +
+                           ObjDigitWord::runValue<length>(values);
+                digits += length;
+                next += length;
+                return true;
+            });
+        };
+        const std::uint64_t values = ObjDigitWord::digitValues(ObjDigitWord::load(next));
+        if (take(values)) {
+            return true;
+        }
+        mantissa = mantissa * ObjDigitWord::runScale<ObjDigitWord::size>() +
+                   ObjDigitWord::runValue<ObjDigitWord::size>(values);
+        digits += ObjDigitWord::size;
+        next += ObjDigitWord::size;
+        return take(ObjDigitWord::digitValues(ObjDigitWord::load(next)));
     }
 
     // Reads a run of decimal digits into value (value * 10 + digit for each,

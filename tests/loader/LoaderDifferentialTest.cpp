@@ -257,9 +257,9 @@ TEST(LoaderDifferential, NumbersAtTheEdgesOfTheQuickConversion) {
 }
 
 // Numbers in newline-ended pieces, which the scanner takes a 64-bit word at
-// a time when they are short: an optional sign, runs of 0 to 9 digits
-// before and after the point (a word holds at most seven digits and the
-// byte that ends them; longer runs take the byte-wise path), followed by
+// a time: an optional sign, runs of 0 to 9 digits before the point and 0 to
+// 17 after it (a word holds at most seven digits and the byte that ends
+// them; a fraction may go on into a second word), followed by
 // every kind of byte; face indices of 1 to 10 digits with their slashes
 // inside the word and beyond it, missing or doubled; short decimals at and
 // beside float halfway points; random short decimals; and lines placed at
@@ -267,12 +267,27 @@ TEST(LoaderDifferential, NumbersAtTheEdgesOfTheQuickConversion) {
 // their newline.
 TEST(LoaderDifferential, ShortNumbersTakenAsWholeWords) {
     const std::string wholeDigits = "9876543210";
-    const std::string fractionDigits = "1234567890";
-    std::vector<std::string> forms = {"0000000",  "0000001.5",       "0.0000001", "-0.0000000",
-                                      ".0000000", "9999999.9999999", "1234567.",  "."};
+    const std::string fractionDigits = "12345678901234567";
+    // Besides: the largest mantissa a double holds exactly and the one
+    // after it, 19 and 20 digits with fractions of 12 and 13, and 20 and 22
+    // digits whose value wraps round 64 bits to a small number.
+    std::vector<std::string> forms = {"0000000",
+                                      "0000001.5",
+                                      "0.0000001",
+                                      "-0.0000000",
+                                      ".0000000",
+                                      "9999999.9999999",
+                                      "1234567.",
+                                      ".",
+                                      "9007199.254740992",
+                                      "9007199.254740993",
+                                      "1234567.123456789012",
+                                      "1234567.1234567890123",
+                                      "1844674.4073709551621",
+                                      "1844674.407370955161607"};
     for (std::size_t whole = 0; whole <= 9; ++whole) {
         forms.push_back(wholeDigits.substr(0, whole));
-        for (std::size_t fraction = 0; fraction <= 9; ++fraction) {
+        for (std::size_t fraction = 0; fraction <= fractionDigits.size(); ++fraction) {
             forms.push_back(wholeDigits.substr(0, whole) + "." +
                             fractionDigits.substr(0, fraction));
         }
