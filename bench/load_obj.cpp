@@ -18,9 +18,9 @@
 // measured from outside (/usr/bin/time -v).
 #include "PlainObjReader.h"
 #include "ReaderComparison.h"
-#include "model/HugePageAdvice.h"
 #include "model/ObjPassSummary.h"
 #include "model/ObjReader.h"
+#include "platform/HugePageAdvice.h"
 
 #include <chrono>
 #include <cstdio>

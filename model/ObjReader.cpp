@@ -1,9 +1,9 @@
 #include "model/ObjReader.h"
 
-#include "model/AvailableMemory.h"
-#include "model/HugePageAdvice.h"
 #include "model/ObjStatementParser.h"
 #include "model/StrEqual.h"
+#include "platform/AvailableMemory.h"
+#include "platform/HugePageAdvice.h"
 
 #include <memory>
 #include <new>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "model/AvailableMemory.h"
 #include "model/ObjModel.h"
 #include "model/ObjPieceScanner.h"
 #include "model/ObjReadOutcome.h"
+#include "platform/AvailableMemory.h"
 
 #include <cstddef>
 #include <cstdint>
