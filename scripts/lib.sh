@@ -21,6 +21,13 @@
 #                                 the missing ones and return 1 (installs
 #                                 nothing: for tests and helpers)
 #   plovin_tool_package <tool>    the package that provides a command
+#   plovin_require_browser_driver the web page test's npm packages
+#                                 (puppeteer-core at the versions of
+#                                 tests/web/package-lock.json) in
+#                                 tests/web/node_modules, installed with npm
+#                                 ci when missing or stale, so that the tests
+#                                 fetch nothing (needs npm: see
+#                                 PLOVIN_BROWSER_PACKAGES)
 #   plovin_jobs                   parallel build jobs for this machine
 #
 # Package groups:
@@ -309,6 +316,18 @@ plovin_require() {
         export PLOVIN_APT_UPDATED=1
     fi
     plovin_apt_get "${install[@]}" >&2 || exit 1
+}
+
+plovin_require_browser_driver() {
+    # shellcheck source=tests/web/node_modules.sh
+    source "$PLOVIN_ROOT/tests/web/node_modules.sh"
+    local dir=$PLOVIN_ROOT/tests/web
+    web_node_modules_current "$dir" && return 0
+    echo "Installing the browser driver: npm ci in tests/web (puppeteer-core, no browser)" >&2
+    if ! web_node_modules "$dir" >&2; then
+        echo "npm ci in $dir failed: the web page test needs its packages." >&2
+        exit 1
+    fi
 }
 
 plovin_jobs() {

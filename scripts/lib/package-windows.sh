@@ -12,8 +12,8 @@
 # Prints the path of the zip. freeglut comes from Debian's source package,
 # built once into build-windows/ (scripts/lib/freeglut-windows.sh); the
 # program is built there, and the zip made, by the CMake workflow preset
-# windows-zip (the build of the preset windows, which scripts/test-windows
-# tests; only the program is built).
+# windows-zip (the build of the preset windows, which scripts/test-platform
+# windows tests; only the program is built).
 #
 # PLOVIN_DIST_DIR     where the zip goes (default: dist/ in the repository)
 set -euo pipefail
