@@ -12,7 +12,8 @@
 # Prints the path of the zip. The program is built in build-windows/, with
 # freeglut from Debian's source package, and the zip made, by the CMake
 # workflow preset windows-zip (the build of the preset windows, which
-# scripts/test-windows tests; only the program is built).
+# scripts/test-platform
+# windows tests; only the program is built).
 #
 # PLOVIN_DIST_DIR     where the zip goes (default: dist/ in the repository)
 set -euo pipefail
