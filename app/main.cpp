@@ -1,6 +1,6 @@
 #include "app/Vexlo.h"
-#include "app/WindowIdentity.h"
 #include "app/WindowTitle.h"
+#include "platform/WindowIdentity.h"
 
 #include <GL/freeglut.h>
 

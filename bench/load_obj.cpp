@@ -22,11 +22,12 @@
 // measured from outside (/usr/bin/time -v).
 #include "PlainObjReader.h"
 #include "ReaderComparison.h"
-#include "model/HugePageAdvice.h"
 #include "model/ObjPassSummary.h"
 #include "model/ObjPieceScanner.h"
 #include "model/ObjReader.h"
 #include "model/ObjStatementParser.h"
+#include "model/Object.h"
+#include "platform/HugePageAdvice.h"
 
 #include <algorithm>
 #include <chrono>
@@ -284,14 +285,14 @@ long readAssimp(const char* path) {
 #endif
 
 ObjReader::Settings withoutHugePageHint() {
-    ObjReader::Settings settings;
-    settings.adviseHugePages = false;
+    ObjReader::Settings settings = Object::readSettings();
+    settings.adviseArray = nullptr;
     return settings;
 }
 
 long load(const std::string& loader, const char* path) {
     if (loader == "plovin") {
-        return readModel(ObjReader(), path);
+        return readModel(ObjReader(Object::readSettings()), path);
     }
     if (loader == "plovin-nohint") {
         return readModel(ObjReader(withoutHugePageHint()), path);

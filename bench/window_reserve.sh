@@ -2,7 +2,7 @@
 # Measures what the program needs beyond its model arrays to open its window
 # and draw under Mesa's software renderer (llvmpipe) on a private Xvfb, in
 # each kind of memory the reader's memory check keeps a reserve of
-# (ObjReader::windowResidentReserveBytes and windowAddressSpaceReserveBytes):
+# (Object::windowResidentReserveBytes and windowAddressSpaceReserveBytes):
 #
 #   Resident: the program's resident size (VmRSS, and its anonymous part
 #   RssAnon) while it waits on its last model (a named pipe; the models

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "model/ObjDigitWord.h"
+#include "platform/LibraryFeatures.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
-#if defined(__EMSCRIPTEN__)
-// Emscripten's C++ library has no std::from_chars for floating point.
+#if !PLOVIN_HAVE_FLOAT_FROM_CHARS
+// A C++ library without std::from_chars for floating point.
 #include <cerrno>
 #include <cstdlib>
 #else
@@ -500,7 +501,7 @@ private:
     // forms exactly as strtof does. Out-of-range values, where strtof and
     // from_chars part ways, go to sscanf.
     Result convertLongFloat(const char* start, float& value) const {
-#if defined(__EMSCRIPTEN__)
+#if !PLOVIN_HAVE_FLOAT_FROM_CHARS
         return convertLongFloatWithStrtof(start, value);
 #else
         float converted = 0.0f;
@@ -513,7 +514,7 @@ private:
 #endif
     }
 
-#if defined(__EMSCRIPTEN__)
+#if !PLOVIN_HAVE_FLOAT_FROM_CHARS
     // Longest number converted here; a longer one goes to sscanf.
     static constexpr std::size_t maxLongFloatLength = 127;
 

@@ -1,6 +1,6 @@
 #include "model/ObjPassSummary.h"
 
-#include "model/SystemRandom.h"
+#include "platform/SystemRandom.h"
 
 #include <new>
 

@@ -1,6 +1,6 @@
 #include "model/ObjPieceScanner.h"
 
-#include "model/TextMode.h"
+#include "platform/TextMode.h"
 
 #include <algorithm>
 

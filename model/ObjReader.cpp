@@ -1,10 +1,9 @@
 #include "model/ObjReader.h"
 
-#include "model/AvailableMemory.h"
-#include "model/HugePageAdvice.h"
 #include "model/ObjStatementParser.h"
 #include "model/StrEqual.h"
 
+#include <functional>
 #include <memory>
 #include <new>
 #include <optional>
@@ -83,26 +82,28 @@ struct ModelFiller {
     static std::size_t nextEntry(std::int64_t& used) { return static_cast<std::size_t>(used++); }
 };
 
+using ArrayAdvice = std::function<void(void*, std::size_t)>;
+
 template <typename Element>
-std::unique_ptr<Element[]> allocateArray(std::int64_t count, bool adviseHuge) {
+std::unique_ptr<Element[]> allocateArray(std::int64_t count, const ArrayAdvice& advise) {
     // Not value-initialised: the filling pass writes every entry whole, and
     // clearing first would touch every page twice.
     const auto entries = static_cast<std::size_t>(count);
     std::unique_ptr<Element[]> array(new Element[entries]);
-    if (adviseHuge) {
-        adviseHugePages(array.get(), entries * sizeof(Element));
+    if (advise) {
+        advise(array.get(), entries * sizeof(Element));
     }
     return array;
 }
 
-void allocateArrays(ObjModel& model, const ObjStatementCounts& counts, bool adviseHuge) {
+void allocateArrays(ObjModel& model, const ObjStatementCounts& counts, const ArrayAdvice& advise) {
     model.vertexCount = static_cast<std::int32_t>(counts.vertices);
     model.faceCount = static_cast<std::int32_t>(counts.faces);
     model.normalCount = static_cast<std::int32_t>(counts.normals);
     model.texCoordCount = static_cast<std::int32_t>(counts.texCoords);
-    model.vertices = allocateArray<ObjVector>(counts.vertices, adviseHuge);
-    model.normals = allocateArray<ObjVector>(counts.normals, adviseHuge);
-    model.faces = allocateArray<ObjFace>(counts.faces, adviseHuge);
+    model.vertices = allocateArray<ObjVector>(counts.vertices, advise);
+    model.normals = allocateArray<ObjVector>(counts.normals, advise);
+    model.faces = allocateArray<ObjFace>(counts.faces, advise);
 }
 
 // Closes the file when reading ends, however it ends.
@@ -131,7 +132,7 @@ Status readOpenFile(std::FILE* file, ObjModel& model, const ObjReader::Settings&
     if (!ObjReader::arraysFit(*counts, settings)) {
         return Status::OutOfMemory;
     }
-    allocateArrays(model, *counts, settings.adviseHugePages);
+    allocateArrays(model, *counts, settings.adviseArray);
     const ObjPassSummary counted = scanner.summary();
     if (settings.betweenPasses) {
         settings.betweenPasses(file);
@@ -184,7 +185,10 @@ ObjReadOutcome ObjReader::read(const char* path, ObjModel& model, const Progress
 }
 
 bool ObjReader::arraysFit(const ObjStatementCounts& counts, const Settings& settings) {
-    const MemoryRoom room = settings.memoryRoom ? *settings.memoryRoom : availableMemoryRoom();
+    if (!settings.memoryRoom) {
+        return true;
+    }
+    const MemoryRoom room = settings.memoryRoom();
     const auto entries = [](std::int64_t count) { return static_cast<std::uint64_t>(count); };
     const std::uint64_t bytes = entries(counts.vertices) * sizeof(ObjVector) +
                                 entries(counts.normals) * sizeof(ObjVector) +
@@ -192,6 +196,6 @@ bool ObjReader::arraysFit(const ObjStatementCounts& counts, const Settings& sett
     const auto fits = [bytes](std::optional<std::uint64_t> left, std::uint64_t reserve) {
         return !left || bytes + reserve <= *left;
     };
-    return fits(room.resident, windowResidentReserveBytes) &&
-           fits(room.addressSpace, windowAddressSpaceReserveBytes);
+    return fits(room.resident, settings.residentReserveBytes) &&
+           fits(room.addressSpace, settings.addressSpaceReserveBytes);
 }

@@ -1,15 +1,14 @@
 #pragma once
 
-#include "model/AvailableMemory.h"
 #include "model/ObjModel.h"
 #include "model/ObjPieceScanner.h"
 #include "model/ObjReadOutcome.h"
+#include "platform/AvailableMemory.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
-#include <optional>
 
 // Reads one OBJ file into a model record in two passes over the open file:
 // the first counts the statements, the second fills arrays of exactly the
@@ -21,36 +20,25 @@
 // says what happened, and any outcome but Loaded leaves the record empty.
 class ObjReader {
 public:
-    // What the program needs beyond the model's arrays to open its window
-    // and draw (the GL driver, its threads and the window's buffers), in
-    // each kind of memory the system limits, measured under Mesa's software
-    // renderer on a two-core machine with its shader cache off
-    // (bench/window_reserve.sh). The memory check keeps both free, each in
-    // its own kind of room, so that a model that loads leaves room to show
-    // it.
-    //   Resident: the program's resident growth from its models loaded to
-    //   frames drawn, 88 to 89 MiB (22 to 24 MiB of it anonymous, the rest
-    //   the driver's code), and a sixth more for the rendering threads of
-    //   larger machines.
-    static constexpr std::uint64_t windowResidentReserveBytes = 104ull * 1024 * 1024;
-    //   Address space: mapped but mostly never touched (LLVM, the memory
-    //   pools and stacks of the driver's threads); every limit at least 576
-    //   MiB above the load drew, smaller ones crashed or drew depending on
-    //   where the pools landed. A third more for more rendering threads,
-    //   each of which may map a 64 MiB pool.
-    static constexpr std::uint64_t windowAddressSpaceReserveBytes = 768ull * 1024 * 1024;
-
     struct Settings {
         // Only speed depends on it; tests shrink it to put block boundaries
         // everywhere.
         std::size_t blockSize = ObjPieceScanner::defaultBlockSize;
-        // The memory the program may still take. Unset: ask the system
-        // (availableMemoryRoom); a kind of room that is unknown takes any
-        // size.
-        std::optional<MemoryRoom> memoryRoom;
-        // Ask for huge pages for the large arrays (see HugePageAdvice.h).
-        // Only speed depends on it; the benchmark turns it off to compare.
-        bool adviseHugePages = true;
+        // The memory the process may still take, asked once the file is
+        // counted, before the arrays are allocated (the program asks the
+        // system: availableMemoryRoom). Unset, or a kind of room that is
+        // unknown: any size fits, and only a failed allocation says
+        // otherwise.
+        std::function<MemoryRoom()> memoryRoom;
+        // What must stay free in each kind of room beside the arrays: what
+        // the caller needs once the model is loaded (the program: its
+        // window).
+        std::uint64_t residentReserveBytes = 0;
+        std::uint64_t addressSpaceReserveBytes = 0;
+        // Called with each array as it is allocated, before anything is
+        // written to it (the program advises huge pages: adviseHugePages).
+        // Only speed depends on it; the benchmark leaves it out to compare.
+        std::function<void(void* begin, std::size_t bytes)> adviseArray;
         // Called with the open file between the two passes, and before each
         // block read of the filling pass (tests change the file there).
         std::function<void(std::FILE*)> betweenPasses;
@@ -71,7 +59,7 @@ public:
     ObjReadOutcome read(const char* path, ObjModel& model,
                         const Progress& progress = Progress()) const;
 
-    // Whether arrays for these counts fit, with the window's reserves, in
+    // Whether arrays for these counts fit, with the settings' reserves, in
     // the memory the settings allow: each reserve in its own kind of room.
     static bool arraysFit(const ObjStatementCounts& counts, const Settings& settings);
 

@@ -1,6 +1,5 @@
 #include "model/Object.h"
 
-#include "model/ObjReader.h"
 #include "model/ObjReport.h"
 
 #include <GL/gl.h>
@@ -12,7 +11,7 @@ void Object::ObjLoadModel(const char* name) {
     ObjReport::printPath(stdout, path.c_str());
     model = std::make_unique<ObjModel>();
     const ObjReadOutcome outcome =
-        ObjReader().read(path.c_str(), *model, ObjReport::progressOn(stdout));
+        ObjReader(readSettings()).read(path.c_str(), *model, ObjReport::progressOn(stdout));
     ObjReport::printEnd(stdout, outcome);
 }
 

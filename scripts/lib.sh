@@ -21,13 +21,20 @@
 #                                 the missing ones and return 1 (installs
 #                                 nothing: for tests and helpers)
 #   plovin_tool_package <tool>    the package that provides a command
+#   plovin_require_browser_driver the web page test's npm packages
+#                                 (puppeteer-core at the versions of
+#                                 tests/web/package-lock.json) in
+#                                 tests/web/node_modules, installed with npm
+#                                 ci when missing or stale, so that the tests
+#                                 fetch nothing (needs npm: see
+#                                 PLOVIN_BROWSER_PACKAGES)
 #   plovin_jobs                   parallel build jobs for this machine
 #
 # Package groups:
 #   PLOVIN_BUILD_PACKAGES  compiler, CMake, OpenGL/GLU/freeglut headers, Mesa
 #                          and xxHash's header (the reader's pass summary)
 #   PLOVIN_X_PACKAGES      virtual display, X input and screenshots
-#   PLOVIN_TEST_PACKAGES   GoogleTest, strace plus the X packages
+#   PLOVIN_TEST_PACKAGES   GoogleTest, strace, shellcheck plus the X packages
 #   PLOVIN_CLANG_PACKAGES  clang 14, the second compiler CI builds with
 #   PLOVIN_FUZZ_PACKAGES   clang 14 with its libFuzzer and sanitizer runtimes
 #   PLOVIN_CI_PACKAGES     clang-format 14 plus the clang packages
@@ -44,7 +51,7 @@ PLOVIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 PLOVIN_BUILD_PACKAGES=(cmake make g++ libgl1-mesa-dev libglu1-mesa-dev freeglut3-dev
     libglx-mesa0 libgl1-mesa-dri libx11-dev libxxhash-dev)
 PLOVIN_X_PACKAGES=(xvfb xdotool x11-utils imagemagick)
-PLOVIN_TEST_PACKAGES=(libgtest-dev strace "${PLOVIN_X_PACKAGES[@]}")
+PLOVIN_TEST_PACKAGES=(libgtest-dev strace shellcheck "${PLOVIN_X_PACKAGES[@]}")
 PLOVIN_CLANG_PACKAGES=(clang-14)
 PLOVIN_FUZZ_PACKAGES=("${PLOVIN_CLANG_PACKAGES[@]}" libclang-rt-14-dev)
 PLOVIN_CI_PACKAGES=(clang-format "${PLOVIN_CLANG_PACKAGES[@]}")
@@ -80,6 +87,7 @@ declare -gA PLOVIN_PACKAGE_TOOLS=(
     [clang-format]=clang-format
     [clang-14]=clang++-14
     [strace]=strace
+    [shellcheck]=shellcheck
     [dpkg-dev]="dpkg-shlibdeps dpkg-architecture dpkg-source"
     [lintian]=lintian
     [desktop-file-utils]=desktop-file-validate
@@ -309,6 +317,18 @@ plovin_require() {
         export PLOVIN_APT_UPDATED=1
     fi
     plovin_apt_get "${install[@]}" >&2 || exit 1
+}
+
+plovin_require_browser_driver() {
+    # shellcheck source=tests/web/node_modules.sh
+    source "$PLOVIN_ROOT/tests/web/node_modules.sh"
+    local dir=$PLOVIN_ROOT/tests/web
+    web_node_modules_current "$dir" && return 0
+    echo "Installing the browser driver: npm ci in tests/web (puppeteer-core, no browser)" >&2
+    if ! web_node_modules "$dir" >&2; then
+        echo "npm ci in $dir failed: the web page test needs its packages." >&2
+        exit 1
+    fi
 }
 
 plovin_jobs() {

@@ -4,7 +4,7 @@
 #
 #   cmake -S . -B build-web -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/emscripten.cmake
 #
-# Needs the packages emscripten and nodejs (scripts/test-web installs them).
+# Needs the packages emscripten and nodejs (scripts/test-platform web installs them).
 # Emscripten's own toolchain file does the work; this one finds it and adds
 # what this project's build needs around it.
 set(PLOVIN_EMSCRIPTEN_ROOT /usr/share/emscripten

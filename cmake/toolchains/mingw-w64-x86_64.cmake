@@ -16,9 +16,8 @@ set(CMAKE_C_COMPILER ${PLOVIN_MINGW_TRIPLET}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${PLOVIN_MINGW_TRIPLET}-g++-posix)
 set(CMAKE_RC_COMPILER ${PLOVIN_MINGW_TRIPLET}-windres)
 
-# Libraries cross-built for Windows outside the MinGW-w64 tree, such as
-# freeglut (scripts/lib/freeglut-windows.sh), are installed under prefixes
-# given in CMAKE_PREFIX_PATH; those prefixes are searched as roots too.
+# Libraries cross-built for Windows outside the MinGW-w64 tree are found
+# under prefixes given in CMAKE_PREFIX_PATH, which are searched as roots too.
 set(CMAKE_FIND_ROOT_PATH /usr/${PLOVIN_MINGW_TRIPLET} ${CMAKE_PREFIX_PATH})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

@@ -6,10 +6,11 @@
 # MinGW-w64 runtime (winpthreads among it), which are linked into it. Included from the top CMakeLists.txt on Windows, whose model rule
 # puts Data/Models/ in the program's folder.
 
-# freeglut's licence, from the source package it was built from; installed
-# with it by scripts/lib/freeglut-windows.sh.
-find_file(PLOVIN_FREEGLUT_LICENSE COPYING PATH_SUFFIXES share/doc/freeglut
-          NO_DEFAULT_PATH PATHS ${CMAKE_PREFIX_PATH} REQUIRED)
+# freeglut's licence, from the source it is built from
+# (cmake/platform/windows.cmake).
+if(NOT EXISTS "${PLOVIN_FREEGLUT_LICENSE}")
+    message(FATAL_ERROR "freeglut's licence is missing: '${PLOVIN_FREEGLUT_LICENSE}'")
+endif()
 
 # The MinGW-w64 runtime that the program links statically (the C runtime's
 # start-up code and winpthreads): its notices, as Debian's package of it

@@ -9,11 +9,11 @@
 #
 #   scripts/lib/package-windows.sh
 #
-# Prints the path of the zip. freeglut comes from Debian's source package,
-# built once into build-windows/ (scripts/lib/freeglut-windows.sh); the
-# program is built there, and the zip made, by the CMake workflow preset
-# windows-zip (the build of the preset windows, which scripts/test-windows
-# tests; only the program is built).
+# Prints the path of the zip. The program is built in build-windows/, with
+# freeglut from Debian's source package, and the zip made, by the CMake
+# workflow preset windows-zip (the build of the preset windows, which
+# scripts/test-platform
+# windows tests; only the program is built).
 #
 # PLOVIN_DIST_DIR     where the zip goes (default: dist/ in the repository)
 set -euo pipefail
@@ -25,8 +25,6 @@ build=$root/build-windows
 dist=${PLOVIN_DIST_DIR:-$root/dist}
 
 plovin_require "${PLOVIN_WINDOWS_PACKAGES[@]}"
-
-"$root/scripts/lib/freeglut-windows.sh" "$build" >/dev/null
 
 # CPack works in a folder of the build directory (the package preset's);
 # only the zip goes to dist.

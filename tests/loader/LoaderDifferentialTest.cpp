@@ -587,17 +587,21 @@ TEST(LoaderDifferential, FileChangedBetweenThePasses) {
     }
 }
 
-// Arrays that do not fit in the memory left are refused by both, counted:
-// in either kind of room.
+// Arrays that do not fit in the memory left beside the reserves are refused
+// by both, counted: in either kind of room.
 TEST(LoaderDifferential, MemoryCheck) {
+    constexpr std::uint64_t residentReserve = 100 * 1024;
+    constexpr std::uint64_t addressSpaceReserve = 700 * 1024;
     for (std::uint64_t arrays : {0, 83, 84, 1000}) {
         const MemoryRoom rooms[] = {
-            {arrays + ObjReader::windowResidentReserveBytes, std::nullopt},
-            {std::nullopt, arrays + ObjReader::windowAddressSpaceReserveBytes},
+            {arrays + residentReserve, std::nullopt},
+            {std::nullopt, arrays + addressSpaceReserve},
         };
         for (const MemoryRoom& room : rooms) {
             ObjReader::Settings settings;
-            settings.memoryRoom = room;
+            settings.memoryRoom = [room] { return room; };
+            settings.residentReserveBytes = residentReserve;
+            settings.addressSpaceReserveBytes = addressSpaceReserve;
             ReaderComparison comparison(settings);
             EXPECT_EQ(comparison.compareBytes("v 0 0 0\nv 1 0 0\nvn 0 0 1\nf 1//1 2//1 1//1\n"), "")
                 << arrays << " bytes for the arrays, "

@@ -417,19 +417,19 @@ TEST(ObjLoadFailure, NamedPipeIsCountedButCannotBeReadTwice) {
     }
 }
 
-// The memory check keeps each of the window's reserves free in its own
-// kind of room: it refuses arrays that would leave one byte less of either,
-// never a model whose arrays and reserves fit exactly, and takes a room it
-// cannot know (no limit set) as no bound. The resident reserve is far
-// smaller than the address-space one: a room that holds it in one kind and
-// not in the other tells which reserve each kind keeps.
+// The program's memory check keeps each of the window's reserves free in
+// its own kind of room: it refuses arrays that would leave one byte less of
+// either, never a model whose arrays and reserves fit exactly, and takes a
+// room it cannot know (no limit set) as no bound. The resident reserve is
+// far smaller than the address-space one: a room that holds it in one kind
+// and not in the other tells which reserve each kind keeps.
 TEST(ObjLoadFailure, MemoryCheckKeepsEachReserveInItsOwnRoom) {
     TemporaryWorkingDirectory directory;
     directory.writeModel("case", smallModel);
     const std::string path = directory.modelPath("case").string();
-    const std::uint64_t resident = smallModelArrayBytes + ObjReader::windowResidentReserveBytes;
+    const std::uint64_t resident = smallModelArrayBytes + Object::windowResidentReserveBytes;
     const std::uint64_t addressSpace =
-        smallModelArrayBytes + ObjReader::windowAddressSpaceReserveBytes;
+        smallModelArrayBytes + Object::windowAddressSpaceReserveBytes;
     ASSERT_LT(resident, addressSpace);
     using Room = std::optional<std::uint64_t>;
     const struct {
@@ -452,8 +452,9 @@ TEST(ObjLoadFailure, MemoryCheckKeepsEachReserveInItsOwnRoom) {
         {0, addressSpace, false},
     };
     for (const auto& c : cases) {
-        ObjReader::Settings settings;
-        settings.memoryRoom = MemoryRoom{c.resident, c.addressSpace};
+        ObjReader::Settings settings = Object::readSettings();
+        const MemoryRoom room{c.resident, c.addressSpace};
+        settings.memoryRoom = [room] { return room; };
         const std::string label = "resident " + (c.resident ? std::to_string(*c.resident) : "?") +
                                   ", address space " +
                                   (c.addressSpace ? std::to_string(*c.addressSpace) : "?");

@@ -17,9 +17,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -118,6 +121,51 @@ TEST(ObjLoadReportMoments, CountsAreOutBeforeTheFillingPass) {
     EXPECT_EQ(betweenPasses, "file opened\n" + smallModelCounts);
     EXPECT_EQ(atFillingRead, "file opened\n" + smallModelCounts);
     EXPECT_EQ(readFileBytes(reportPath), "file opened\n" + smallModelCounts);
+}
+
+// The memory room is asked for once, after the counts are out and before
+// any array is allocated; each array is handed to the advice once, whole,
+// before the filling pass writes to it. With no room to ask, any size fits.
+TEST(ObjLoadReportMoments, RoomIsAskedOnceCountedAndArraysAdvisedBeforeTheyAreFilled) {
+    TemporaryWorkingDirectory directory;
+    directory.writeModel("case", smallModel);
+    const std::string path = directory.modelPath("case").string();
+
+    std::vector<std::string> steps;
+    std::vector<std::pair<const void*, std::size_t>> advised;
+    ObjReader::Settings settings;
+    settings.memoryRoom = [&steps] {
+        steps.emplace_back("room");
+        return MemoryRoom{};
+    };
+    settings.adviseArray = [&](void* begin, std::size_t bytes) {
+        steps.emplace_back("advice");
+        advised.emplace_back(begin, bytes);
+    };
+    settings.beforeFillingBlockRead = [&steps](std::FILE*) { steps.emplace_back("filling"); };
+    ObjReader::Progress progress;
+    progress.counted = [&steps](const ObjStatementCounts&) { steps.emplace_back("counted"); };
+    ObjModel model;
+    const ObjReadOutcome outcome = ObjReader(settings).read(path.c_str(), model, progress);
+
+    ASSERT_EQ(outcome.status, ObjReadOutcome::Status::Loaded);
+    ASSERT_GE(steps.size(), 6u);
+    EXPECT_EQ(
+        std::vector<std::string>(steps.begin(), steps.begin() + 6),
+        (std::vector<std::string>{"counted", "room", "advice", "advice", "advice", "filling"}));
+    const auto bytes = [](std::int32_t count, std::size_t entry) {
+        return static_cast<std::size_t>(count) * entry;
+    };
+    const std::vector<std::pair<const void*, std::size_t>> arrays = {
+        {model.vertices.get(), bytes(model.vertexCount, sizeof(ObjVector))},
+        {model.normals.get(), bytes(model.normalCount, sizeof(ObjVector))},
+        {model.faces.get(), bytes(model.faceCount, sizeof(ObjFace))},
+    };
+    EXPECT_EQ(advised, arrays);
+
+    ObjStatementCounts huge;
+    huge.faces = 2'000'000'000;
+    EXPECT_TRUE(ObjReader::arraysFit(huge, ObjReader::Settings()));
 }
 
 } // namespace

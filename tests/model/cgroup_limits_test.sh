@@ -162,15 +162,15 @@ report_of() { sed -n "/^Data\/Models\/$1.obj\$/,/^Data\/Models\//p" "$HEADLESS_T
 expect_others_loaded() {
     local name
     for name in "${models[@]:1}"; do
-        [[ $(report_of "$name" | grep -c 'Vertexs') == 1 ]] &&
-            ! report_of "$name" | grep -q '^\*\*\*' ||
+        { [[ $(report_of "$name" | grep -c 'Vertexs') == 1 ]] &&
+            ! report_of "$name" | grep -q '^\*\*\*'; } ||
             e2e_fail "$1: $name did not load: $(cat "$HEADLESS_TMP/stdout.log")"
     done
 }
 
 expect_refused() {
-    report_of "${models[0]}" | grep -qxF "1 Vertexs, 1 Normals, 0 TexCoord, $too_large_faces Faces " &&
-        report_of "${models[0]}" | grep -qx '\*\*\* Not enough memory for the model !' ||
+    { report_of "${models[0]}" | grep -qxF "1 Vertexs, 1 Normals, 0 TexCoord, $too_large_faces Faces " &&
+        report_of "${models[0]}" | grep -qx '\*\*\* Not enough memory for the model !'; } ||
         e2e_fail "$1: ${models[0]} was not refused: $(cat "$HEADLESS_TMP/stdout.log")"
 }
 

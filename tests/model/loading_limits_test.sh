@@ -120,7 +120,7 @@ else
     grep -E "${models[0]}|file opened|Vertexs|meminfo|SEEK_SET" "$work/calls" | head -n 8
 fi
 
-reports=$(ulimit -s 256 && env -u DISPLAY "$plovin" 2>/dev/null || true)
+reports=$({ ulimit -s 256 && env -u DISPLAY "$plovin" 2>/dev/null; } || true)
 check_reports "with a 256 KiB stack" "$reports"
 
 echo "$((5 - failures)) passed, $failures failed"

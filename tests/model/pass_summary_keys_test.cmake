@@ -1,8 +1,19 @@
 # Runs a program that prints the pass summary's hash of a fixed text twice:
 # the two runs must print different hashes, each a 64-bit hexadecimal
 # number, since each run draws its own key.
-#   cmake -DPROGRAM=<pass_summary_hash> [-DEMULATOR=<command;args>] -P <this file>
-# EMULATOR runs a cross-built program (Wine, Node).
+#   cmake -P <this file> -- <pass_summary_hash> [<emulator> <arguments>...]
+# The emulator runs a cross-built program (Wine, Node).
+if(CMAKE_ARGC LESS 5 OR NOT CMAKE_ARGV3 STREQUAL "--")
+    message(FATAL_ERROR "usage: cmake -P <this file> -- <program> [<emulator command>...]")
+endif()
+set(PROGRAM "${CMAKE_ARGV4}")
+set(EMULATOR)
+math(EXPR last "${CMAKE_ARGC} - 1")
+if(last GREATER 4)
+    foreach(index RANGE 5 ${last})
+        list(APPEND EMULATOR "${CMAKE_ARGV${index}}")
+    endforeach()
+endif()
 foreach(run 1 2)
     execute_process(COMMAND ${EMULATOR} ${PROGRAM}
                     RESULT_VARIABLE status OUTPUT_VARIABLE hash ERROR_VARIABLE errors

@@ -148,9 +148,9 @@ clock_test=$(
 )
 [[ $clock_test == "1 12" ]] ||
     fail "a 12 s wait on a lock that stays should give up (status 1) at 12 s, not (status, s) $clock_test: $(cat "$tmp/said")"
-[[ $(grep -c '^  still waiting' "$tmp/said") == 2 ]] &&
+{ [[ $(grep -c '^  still waiting' "$tmp/said") == 2 ]] &&
     grep -qx '  still waiting for the package manager (5 s)' "$tmp/said" &&
-    grep -qx '  still waiting for the package manager (10 s)' "$tmp/said" ||
+    grep -qx '  still waiting for the package manager (10 s)' "$tmp/said"; } ||
     fail "a 12 s wait should say that it still waits at 5 s and 10 s: $(cat "$tmp/said")"
 grep -q "^Gave up after 12 s: process $holder, " "$tmp/said" || fail "no give-up line: $(cat "$tmp/said")"
 pass "a 12 s limit: gave up at the 12th second, said so at 5 s and 10 s"
@@ -167,8 +167,8 @@ for value in 5s 1.5 abc "a[\$(touch $tmp/evaluated)]" "" -1 +5 " 5" 0x10 1e3 100
             status=0
             # shellcheck disable=SC2086 # the call and its arguments
             (PATH=$tmp/bin:$PATH PLOVIN_APT_LOCK_TIMEOUT=$value $call) 2>"$tmp/said" || status=$?
-            [[ $status == 1 && $(wc -l <"$tmp/said") == 1 ]] &&
-                grep -q '^PLOVIN_APT_LOCK_TIMEOUT must be a whole number of seconds, such as 600, not ' "$tmp/said" ||
+            { [[ $status == 1 && $(wc -l <"$tmp/said") == 1 ]] &&
+                grep -q '^PLOVIN_APT_LOCK_TIMEOUT must be a whole number of seconds, such as 600, not ' "$tmp/said"; } ||
                 fail "${value@Q}, locks $busy, $call: should be refused in one line (status $status): $(cat "$tmp/said")"
         done
         [[ $busy == free ]] || continue

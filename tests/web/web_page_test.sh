@@ -4,11 +4,13 @@
 # Linux program's frames and output are made on a private Xvfb
 # (linux_frames.sh); then page_test.js drives the page in headless Chromium
 # from file:// and from static servers on 127.0.0.1 and holds it to them.
-# puppeteer-core is installed from npm with the pinned versions of
-# package-lock.json into the work dir (no browser is downloaded: the
-# system's Chromium and Firefox are used). Firefox, when installed, runs the
-# same checks in a window on a private Xvfb (but those it cannot take part
-# in: touch, and the DevTools protocol's installability report).
+# puppeteer-core, at the pinned versions of package-lock.json, is the one
+# the scripts install into tests/web/node_modules (scripts/lib.sh,
+# plovin_require_browser_driver): the test fetches nothing, and no browser
+# is downloaded (the system's Chromium and Firefox are used). Firefox, when
+# installed, runs the same checks in a window on a private Xvfb (but those
+# it cannot take part in: touch, and the DevTools protocol's installability
+# report).
 #
 # Usage: web_page_test.sh <zip> <Linux plovin> <work dir>
 # HEADLESS_KEEP=1 keeps the Linux frames; the web frames and the report stay
@@ -27,7 +29,7 @@ fail() {
 (($# == 3)) || fail "usage: $0 <zip> <Linux plovin> <work dir>"
 zip=$1 linux_plovin=$2 work=$3
 [[ -f $zip ]] || fail "no zip at $zip"
-plovin_check_tools node npm chromium || fail "tools missing for the test"
+plovin_check_tools node chromium || fail "tools missing for the test"
 
 rm -rf "$work/unzipped" "$work/linux" "$work/frames" "$work/cases"
 mkdir -p "$work/unzipped"
@@ -46,8 +48,10 @@ expected="LICENSE.txt icon-192.png icon-256.png index.html manifest.webmanifest 
 [[ $files == "$expected" ]] || fail "the zip's folder holds: $files"
 echo "ok: the zip holds ${folder##*/}/ with $files"
 
-modules=$work/node
-web_node_modules "$modules"
+modules=$here
+web_node_modules_current "$modules" ||
+    fail "puppeteer-core is not in $modules/node_modules at the versions of its package-lock.json:" \
+        "scripts/test-platform web installs it (or: cd $modules && npm ci)"
 
 bash "$here/linux_frames.sh" "$linux_plovin" "$here/../../Data/Models" "$work/linux"
 

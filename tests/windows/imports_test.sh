@@ -8,10 +8,12 @@ objdump=$1
 exe=$2
 
 # Windows' own DLLs: the kernel, windows and drawing, OpenGL and GLU, the
-# C runtime, and for freeglut the timers and joystick (winmm) and the
-# registry (advapi32, where it reads joystick and dial box settings).
-allowed=(kernel32.dll user32.dll gdi32.dll opengl32.dll glu32.dll msvcrt.dll winmm.dll
-    advapi32.dll)
+# C runtime, the system's random source (bcrypt, BCryptGenRandom, in every
+# Windows since Vista: the reader's pass summary key), and for freeglut the
+# timers and joystick (winmm) and the registry (advapi32, where it reads
+# joystick and dial box settings).
+allowed=(kernel32.dll user32.dll gdi32.dll opengl32.dll glu32.dll msvcrt.dll bcrypt.dll
+    winmm.dll advapi32.dll)
 
 mapfile -t imports < <("$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' |
     tr '[:upper:]' '[:lower:]' | sort -u)

@@ -1,7 +1,7 @@
 // Random bytes for the pass summary's key: from the system where it has a
 // source, and from the portable fallback, never the same twice.
 
-#include "model/SystemRandom.h"
+#include "platform/SystemRandom.h"
 
 #include <gtest/gtest.h>
 

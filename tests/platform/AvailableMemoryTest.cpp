@@ -7,7 +7,7 @@
 #include "tests/support/LimitedChild.h"
 #include "tests/support/TemporaryDirectory.h"
 
-#include "model/AvailableMemory.h"
+#include "platform/AvailableMemory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "model/AvailableMemory.h"
+#include "platform/AvailableMemory.h"
 
 #include <algorithm>
 #include <cstdio>

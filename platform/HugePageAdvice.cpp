@@ -1,4 +1,4 @@
-#include "model/HugePageAdvice.h"
+#include "platform/HugePageAdvice.h"
 
 #include <cstdint>
 

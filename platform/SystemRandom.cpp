@@ -1,4 +1,4 @@
-#include "model/SystemRandom.h"
+#include "platform/SystemRandom.h"
 
 #include <algorithm>
 #include <chrono>

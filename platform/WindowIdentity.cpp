@@ -1,4 +1,4 @@
-#include "app/WindowIdentity.h"
+#include "platform/WindowIdentity.h"
 
 #if defined(__linux__)
 #include <GL/glx.h>
