@@ -12,6 +12,10 @@
 //   arrays         the floor, then the model's arrays allocated and written
 //                  once: no reader filling them can take less
 //   arrays-hint    the same with the arrays advised for huge pages
+//   convert        the conversion alone: the file's vertex, normal and face
+//                  lines, already in memory and cut into pieces, converted
+//                  as the filling pass converts them (the best of a few
+//                  rounds); no file input, no newline scan, no allocation
 // or checks that the project's loader and the plain reader agree on it:
 //   load_obj check <path>
 // Each loader runs in a process of its own so that its peak memory can be
@@ -19,10 +23,13 @@
 #include "PlainObjReader.h"
 #include "ReaderComparison.h"
 #include "model/ObjPassSummary.h"
+#include "model/ObjPieceScanner.h"
 #include "model/ObjReader.h"
+#include "model/ObjStatementParser.h"
 #include "model/Object.h"
 #include "platform/HugePageAdvice.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -167,6 +174,74 @@ long readFloorAndWriteArrays(const char* path, bool adviseHuge) {
            lastByte(faces, counts.faces);
 }
 
+// The whole file in memory, followed by a NUL as the reader's block is,
+// cut into the pieces the reader would cut.
+struct PiecesInMemory {
+    std::vector<char> bytes;
+    std::vector<std::pair<const char*, const char*>> pieces;
+
+    bool load(const char* path) {
+        if (!readBlocks(path, [this](const char* begin, const char* end) {
+                bytes.insert(bytes.end(), begin, end);
+            })) {
+            return false;
+        }
+        const std::size_t size = bytes.size();
+        // A NUL, then room for the number scanner's words to read ahead.
+        bytes.resize(size + ObjPieceScanner::readAhead, '\0');
+        const char* position = bytes.data();
+        const char* const end = position + size;
+        while (position < end) {
+            const std::size_t limit =
+                std::min(static_cast<std::size_t>(end - position), ObjPieceScanner::pieceLength);
+            const void* newline = std::memchr(position, '\n', limit);
+            const char* pieceEnd =
+                newline ? static_cast<const char*>(newline) + 1 : position + limit;
+            pieces.emplace_back(position, pieceEnd);
+            position = pieceEnd;
+        }
+        return true;
+    }
+};
+
+constexpr int conversionRounds = 5;
+
+// The conversion's own speed: the vertex, normal and face pieces of a file
+// already in memory, converted as the filling pass converts them. Prints
+// the seconds of the quickest of a few rounds, so that no file input, page
+// fault or newline scan is in the figure. v//n faces only.
+long convertInMemory(const char* path, double& seconds) {
+    PiecesInMemory input;
+    if (!input.load(path)) {
+        return -1;
+    }
+    std::vector<ObjVector> vectors(input.pieces.size());
+    std::vector<ObjFace> faces(input.pieces.size());
+    seconds = 0;
+    for (int round = 0; round < conversionRounds; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        std::size_t vector = 0;
+        std::size_t face = 0;
+        for (const auto& [begin, end] : input.pieces) {
+            if (begin[0] == 'v' && begin[1] == ' ') {
+                ObjStatementParser::readVector(begin, end, ObjVectorStatement::Vertex,
+                                               vectors[vector++]);
+            } else if (begin[0] == 'v' && begin[1] == 'n') {
+                ObjStatementParser::readVector(begin, end, ObjVectorStatement::Normal,
+                                               vectors[vector++]);
+            } else if (begin[0] == 'f' && begin[1] == ' ') {
+                ObjStatementParser::readFace(begin, end, false, faces[face++]);
+            }
+        }
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        seconds = round == 0 ? elapsed.count() : std::min(seconds, elapsed.count());
+    }
+    // Read back, so that no conversion can be left out.
+    const unsigned char* last = reinterpret_cast<const unsigned char*>(vectors.data());
+    return static_cast<long>(input.pieces.size()) + (vectors.empty() ? 0 : last[0]) +
+           (faces.empty() ? 0 : faces[0].vertex[0]);
+}
+
 template <typename Reader> long readModel(const Reader& reader, const char* path) {
     ObjModel model;
     const ObjReadOutcome outcome = reader.read(path, model);
@@ -262,6 +337,15 @@ int main(int argc, char** argv) {
         const std::string difference = ReaderComparison().compareFile(argv[2]);
         std::printf("%s\n", difference.empty() ? "identical" : difference.c_str());
         return difference.empty() ? 0 : 1;
+    }
+    if (std::strcmp(argv[1], "convert") == 0) {
+        double seconds = 0;
+        const long result = convertInMemory(argv[2], seconds);
+        if (result < 0) {
+            return 1;
+        }
+        std::printf("%.6f %ld\n", seconds, result);
+        return 0;
     }
     const auto start = std::chrono::steady_clock::now();
     const long result = load(argv[1], argv[2]);

@@ -5,7 +5,8 @@
 #include <algorithm>
 
 ObjPieceScanner::ObjPieceScanner(std::FILE* stream, std::size_t size)
-    : file(stream), blockSize(std::max(size, pieceLength)), block(new char[blockSize + 1]) {
+    : file(stream), blockSize(std::max(size, pieceLength)),
+      block(new char[blockSize + readAhead]()) {
     if constexpr (textModeEndsAtCtrlZ) {
         // Where text mode ends the input at a Ctrl-Z, the runtime drops the
         // byte from what it hands out, and a buffered fread whose request

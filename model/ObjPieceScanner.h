@@ -1,8 +1,10 @@
 #pragma once
 
+#include "model/ObjNewlineMask.h"
 #include "model/ObjPassSummary.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -25,6 +27,10 @@ public:
     static constexpr std::size_t pieceBufferSize = 255;
     static constexpr std::size_t pieceLength = pieceBufferSize - 1;
     static constexpr std::size_t defaultBlockSize = 256 * 1024;
+    // How many bytes after every piece may be read, though they are no part
+    // of it: the number scanner loads eight bytes at a time, and the
+    // newlines are found a mask of 64 bytes at a time.
+    static constexpr std::size_t readAhead = ObjNewlineMask::span;
 
     // blockSize is raised to at least pieceLength. The block lives on the
     // heap; allocating it may throw std::bad_alloc. The stream must not
@@ -36,34 +42,66 @@ public:
 
     // Calls visit(begin, end) for every piece from the stream's current
     // position to its end, in order, while visit returns true. A piece is
-    // never empty, and the byte after its last one is readable: a NUL after
-    // the last piece of the file, as in the fgets buffer. Returns false if a
-    // read failed.
+    // never empty, and the readAhead bytes after its last one are readable:
+    // the next piece's, or after the last piece of the file a NUL, as in the
+    // fgets buffer, then bytes of no meaning. Returns false if a read failed.
     template <typename Visit> bool forEachPiece(Visit&& visit) {
-        const char* position = block.get();
-        const char* dataEnd = position;
+        // The piece being gathered starts at pieceStart; the bytes before
+        // `scanned` have been searched for newlines. The newlines of each
+        // span of bytes come from one mask, lowest bit first.
+        const char* pieceStart = block.get();
+        const char* scanned = pieceStart;
+        const char* dataEnd = pieceStart;
         bool atEnd = false;
         for (;;) {
-            if (static_cast<std::size_t>(dataEnd - position) < pieceLength && !atEnd) {
-                if (!refill(position, dataEnd, atEnd)) {
+            if (scanned == dataEnd) {
+                // No newline from pieceStart on: as much of it as fills
+                // pieces is pieces whatever follows, the rest waits for
+                // the next block, or is the file's last piece.
+                while (static_cast<std::size_t>(dataEnd - pieceStart) >= pieceLength) {
+                    if (!visit(pieceStart, pieceStart + pieceLength)) {
+                        return true;
+                    }
+                    pieceStart += pieceLength;
+                }
+                if (atEnd) {
+                    if (pieceStart != dataEnd) {
+                        visit(pieceStart, dataEnd);
+                    }
+                    return true;
+                }
+                const std::size_t tail = static_cast<std::size_t>(dataEnd - pieceStart);
+                if (!refill(pieceStart, dataEnd, atEnd)) {
                     return false;
                 }
+                scanned = pieceStart + tail;
                 continue;
             }
-            if (position == dataEnd) {
-                return true;
+            const auto left = static_cast<std::size_t>(dataEnd - scanned);
+            std::uint64_t newlines = ObjNewlineMask::of(scanned);
+            const char* const span = scanned;
+            if (left < ObjNewlineMask::span) {
+                // The bytes after the data mean nothing.
+                newlines &= (std::uint64_t{1} << left) - 1;
+                scanned = dataEnd;
+            } else {
+                scanned += ObjNewlineMask::span;
             }
-            // Every piece but the file's last lies wholly inside the block:
-            // refill keeps at least a full piece ahead of `position`.
-            const std::size_t available = static_cast<std::size_t>(dataEnd - position);
-            const std::size_t limit = available < pieceLength ? available : pieceLength;
-            const void* newline = std::memchr(position, '\n', limit);
-            const char* pieceEnd =
-                newline ? static_cast<const char*>(newline) + 1 : position + limit;
-            if (!visit(position, pieceEnd)) {
-                return true;
+            while (newlines != 0) {
+                const char* const lineEnd = span + ObjNewlineMask::lowestBit(newlines) + 1;
+                newlines &= newlines - 1;
+                // A line longer than a piece is read in pieces.
+                while (static_cast<std::size_t>(lineEnd - pieceStart) > pieceLength) {
+                    if (!visit(pieceStart, pieceStart + pieceLength)) {
+                        return true;
+                    }
+                    pieceStart += pieceLength;
+                }
+                if (!visit(pieceStart, lineEnd)) {
+                    return true;
+                }
+                pieceStart = lineEnd;
             }
-            position = pieceEnd;
         }
     }
 
@@ -86,7 +124,9 @@ private:
 
     std::FILE* file;
     std::size_t blockSize;
-    std::unique_ptr<char[]> block; // blockSize bytes and a terminating NUL
+    // blockSize bytes and the read-ahead, which begins with a NUL after the
+    // data; cleared once, so that no byte read ahead is left unset.
+    std::unique_ptr<char[]> block;
     ObjPassSummary passSummary;
     const BlockReadHook* beforeBlockRead = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "model/ObjPieceScanner.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -33,8 +34,10 @@ std::ptrdiff_t prefixLength(ObjVectorStatement statement) {
     return statement == ObjVectorStatement::Vertex ? 1 : 2;
 }
 
-void scanVector(const char* begin, const char* end, ObjVectorStatement statement,
-                ObjVector& vector) {
+// The two sscanf paths are rare, and out of line their buffer stays off
+// the stack of the quick paths.
+[[gnu::noinline]] void scanVector(const char* begin, const char* end, ObjVectorStatement statement,
+                                  ObjVector& vector) {
     const PieceString piece(begin, end);
     vector = ObjVector{};
     if (statement == ObjVectorStatement::Vertex) {
@@ -44,7 +47,8 @@ void scanVector(const char* begin, const char* end, ObjVectorStatement statement
     }
 }
 
-void scanFace(const char* begin, const char* end, bool withTexCoords, ObjFace& face) {
+[[gnu::noinline]] void scanFace(const char* begin, const char* end, bool withTexCoords,
+                                ObjFace& face) {
     const PieceString piece(begin, end);
     face = ObjFace{};
     int* v = face.vertex;
@@ -59,19 +63,32 @@ void scanFace(const char* begin, const char* end, bool withTexCoords, ObjFace& f
     }
 }
 
+// "%d" and then Slashes slashes of the format: a plain index and its
+// slashes in one step where it can, one part at a time otherwise.
+template <int Slashes, typename Scanner>
+[[gnu::always_inline]] inline Result readIndexThenSlashes(Scanner& scanner, std::int32_t& index) {
+    if (scanner.template readShortIndexThenSlashes<Slashes>(index)) {
+        return Result::Matched;
+    }
+    Result result = scanner.readInt(index);
+    for (int slash = 0; slash < Slashes && result == Result::Matched; ++slash) {
+        result = scanner.expect('/');
+    }
+    return result;
+}
+
 // One corner, "%d/%d/%d" or "%d//%d"; the space before it in the format
 // matches what the %d skips anyway.
-template <typename Scanner>
-Result readCorner(Scanner& scanner, bool withTexCoords, ObjFace& face, int corner) {
-    Result result = scanner.readInt(face.vertex[corner]);
-    if (result == Result::Matched) {
-        result = scanner.expect('/');
-    }
-    if (result == Result::Matched) {
-        result = withTexCoords ? scanner.readInt(face.texCoord[corner]) : Result::Matched;
-    }
-    if (result == Result::Matched) {
-        result = scanner.expect('/');
+template <bool WithTexCoords, typename Scanner>
+[[gnu::always_inline]] inline Result readCorner(Scanner& scanner, ObjFace& face, int corner) {
+    Result result = Result::Matched;
+    if constexpr (WithTexCoords) {
+        result = readIndexThenSlashes<1>(scanner, face.vertex[corner]);
+        if (result == Result::Matched) {
+            result = readIndexThenSlashes<1>(scanner, face.texCoord[corner]);
+        }
+    } else {
+        result = readIndexThenSlashes<2>(scanner, face.vertex[corner]);
     }
     if (result == Result::Matched) {
         result = scanner.readInt(face.normal[corner]);
@@ -79,9 +96,11 @@ Result readCorner(Scanner& scanner, bool withTexCoords, ObjFace& face, int corne
     return result;
 }
 
+// Out of line, one for each kind of piece, so that the public functions
+// only choose.
 template <bool NewlineEnded>
-void readVectorFrom(const char* begin, const char* end, ObjVectorStatement statement,
-                    ObjVector& target) {
+[[gnu::noinline]] void readVectorFrom(const char* begin, const char* end,
+                                      ObjVectorStatement statement, ObjVector& target) {
     ObjVector vector{};
     ObjNumberScanner<NewlineEnded> scanner(begin + prefixLength(statement), end);
     Result result = scanner.readFloat(vector.x);
@@ -97,16 +116,16 @@ void readVectorFrom(const char* begin, const char* end, ObjVectorStatement state
     target = vector;
 }
 
-template <bool NewlineEnded>
-void readFaceFrom(const char* begin, const char* end, bool withTexCoords, ObjFace& face) {
+template <bool NewlineEnded, bool WithTexCoords>
+[[gnu::noinline]] void readFaceFrom(const char* begin, const char* end, ObjFace& face) {
     face = ObjFace{};
     ObjNumberScanner<NewlineEnded> scanner(begin + 1, end);
     Result result = Result::Matched;
     for (int corner = 0; corner < faceCorners && result == Result::Matched; ++corner) {
-        result = readCorner(scanner, withTexCoords, face, corner);
+        result = readCorner<WithTexCoords>(scanner, face, corner);
     }
     if (result == Result::Unsure) {
-        scanFace(begin, end, withTexCoords, face);
+        scanFace(begin, end, WithTexCoords, face);
     }
 }
 
@@ -128,8 +147,14 @@ void ObjStatementParser::readVector(const char* begin, const char* end,
 void ObjStatementParser::readFace(const char* begin, const char* end, bool withTexCoords,
                                   ObjFace& target) {
     if (endsInNewline(end)) {
-        readFaceFrom<true>(begin, end, withTexCoords, target);
+        if (withTexCoords) {
+            readFaceFrom<true, true>(begin, end, target);
+        } else {
+            readFaceFrom<true, false>(begin, end, target);
+        }
+    } else if (withTexCoords) {
+        readFaceFrom<false, true>(begin, end, target);
     } else {
-        readFaceFrom<false>(begin, end, withTexCoords, target);
+        readFaceFrom<false, false>(begin, end, target);
     }
 }

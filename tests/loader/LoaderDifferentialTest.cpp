@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <sstream>
@@ -131,6 +133,255 @@ TEST(LoaderDifferential, NumberFormsInVerticesAndNormals) {
         cases.push_back({"vertex z at end of file", "v 1 2 " + n});
         cases.push_back({"normal y", "vn 1 " + n + " 3\r\n"});
         cases.push_back({"glued", "v " + n + n + " 1 " + n + "\n"});
+    }
+    expectIdentical(cases);
+}
+
+// Numbers at the edges of the quick conversion and of any that takes eight
+// digits at once: runs of 8, 16 and 19 digits and one more, a byte that is
+// not a digit at each of the eight places of a word (the bytes just below
+// '0' and above '9', and those whose addition would carry into the next),
+// signs, leading zeros, exponents at the ends of the exact powers of ten,
+// decimals at and beside float halfway points (where the product by 1/10^k
+// must give way to the division), and subnormals; as floats and as face
+// indices.
+TEST(LoaderDifferential, NumbersAtTheEdgesOfTheQuickConversion) {
+    std::vector<std::string> numbers = {
+        "12345678",
+        "1234567.8",
+        "0.12345678",
+        ".12345678",
+        "12345678.",
+        "1234567812345678",
+        "12345678.12345678",
+        "0.1234567812345678",
+        "1234567890123456789",
+        "1234567890.123456789",
+        "0.1234567890123456789",
+        "12345678901234567890",
+        "1234567890.1234567890",
+        "9007199254740992",
+        "9007199254740993",
+        "99999999999999999999",
+        "+12345678",
+        "-12345678",
+        "-1234567.8",
+        "-0.00000001",
+        "+0.12345678",
+        "-",
+        "+",
+        "00000000",
+        "000000001",
+        "00000000012345678",
+        "0000000000000000000001",
+        "-0000000000000000000001.5",
+        "00000000.00000001",
+        "1e22",
+        "1e23",
+        "1e-22",
+        "1e-23",
+        "12345678e22",
+        "12345678e-22",
+        "1234567812345678e-22",
+        "9007199254740992e22",
+        "1e00000000000000000000005",
+        "1e12345678",
+        "1e-12345678",
+        "1.5e+00000000",
+        "16777217",
+        "16777219",
+        "0.500000029802322387695312500",
+        "1.538970410823822",
+        "-5.796151754111634e-6",
+        "1e-40",
+        "1.4e-45",
+        "1.1754942e-38",
+        "1.17549435e-38",
+        "2.3509886e-38",
+        "2.3509887e-38",
+        "0.000000000000000000000000000000000000011754943",
+    };
+    // A byte that is no digit at each place of a word of digits.
+    for (const char stop : {'/', ':', '.', 'e', ' ', '\t', 'x', '\xFA', '\xFF', '\x80'}) {
+        for (std::size_t place = 0; place < 8; ++place) {
+            std::string number = "123456789012345678";
+            number[place] = stop;
+            numbers.push_back(number);
+            numbers.push_back("0." + number);
+            numbers.push_back("-9" + number.substr(0, 9));
+        }
+    }
+    std::vector<Case> cases;
+    for (const std::string& n : numbers) {
+        cases.push_back({"normal at end of file", "vn 1 2 " + n});
+        cases.push_back({"face index at end of file", "vt 0 0\nf 1/1/1 2/2/2 3/3/" + n});
+    }
+    // Decimals within a few units in the last place of a double of float
+    // halfway points, where a quick product could round the other way.
+    std::mt19937 random(28);
+    for (int i = 0; i < 300; ++i) {
+        const float below = std::ldexp(static_cast<float>(random() % 0x800000 + 0x800000),
+                                       static_cast<int>(random() % 80) - 60);
+        const double halfway =
+            (static_cast<double>(below) + static_cast<double>(std::nextafter(below, INFINITY))) / 2;
+        for (const int significant : {15, 16, 17}) {
+            char text[40];
+            std::snprintf(text, sizeof text, "%.*g", significant, halfway);
+            numbers.push_back(text);
+        }
+    }
+    // Every number as a vertex, a normal and a face index, one to a line.
+    std::string vectors;
+    std::string faces = "vn 0 0 1\n";
+    std::string texturedFaces = "vt 0 0\n";
+    for (const std::string& n : numbers) {
+        vectors += "v " + n + " " + n + " 1\nvn 1 " + n + "\n";
+        faces += "f " + n + "//" + n + " 2//2 3//3\n";
+        texturedFaces += "f 1/1/1 2/2/2 3/3/" + n + "\n";
+    }
+    cases.push_back({"vertices and normals", vectors});
+    cases.push_back({"face indices", faces});
+    cases.push_back({"face indices after texture coordinates", texturedFaces});
+    // A run of 19 digits as the last bytes of the file, ending at every
+    // place up to the end of a block of the smallest size and across it
+    // (where the piece is cut), after a line of digits that leaves other
+    // digits in the block beyond the data.
+    const std::string digits = "1234567890123456789";
+    const std::string comment = "#" + std::string(pieceLength - 2, '7') + "\n";
+    for (std::size_t lead = 0; lead <= 20; ++lead) {
+        const std::string tail = placedAt("v 1 2", pieceLength - 30 + lead, digits);
+        cases.push_back({"digits to the end of the file", comment + tail});
+        cases.push_back({"digits to the end of a line", comment + tail + "\n" + comment});
+    }
+    expectIdentical(cases);
+}
+
+// Numbers in newline-ended pieces, which the scanner takes a 64-bit word at
+// a time: an optional sign, runs of 0 to 9 digits before the point and 0 to
+// 17 after it (a word holds at most seven digits and the byte that ends
+// them; a fraction may go on into a second word), followed by
+// every kind of byte; face indices of 1 to 10 digits with their slashes
+// inside the word and beyond it, missing or doubled; short decimals at and
+// beside float halfway points; random short decimals; and lines placed at
+// every offset from the ends of the smallest blocks, with digits after
+// their newline.
+TEST(LoaderDifferential, ShortNumbersTakenAsWholeWords) {
+    const std::string wholeDigits = "9876543210";
+    const std::string fractionDigits = "12345678901234567";
+    // Besides: the largest mantissa a double holds exactly and the one
+    // after it, 19 and 20 digits with fractions of 12 and 13, and 20 and 22
+    // digits whose value wraps round 64 bits to a small number.
+    std::vector<std::string> forms = {"0000000",
+                                      "0000001.5",
+                                      "0.0000001",
+                                      "-0.0000000",
+                                      ".0000000",
+                                      "9999999.9999999",
+                                      "1234567.",
+                                      ".",
+                                      "9007199.254740992",
+                                      "9007199.254740993",
+                                      "1234567.123456789012",
+                                      "1234567.1234567890123",
+                                      "1844674.4073709551621",
+                                      "1844674.407370955161607"};
+    for (std::size_t whole = 0; whole <= 9; ++whole) {
+        forms.push_back(wholeDigits.substr(0, whole));
+        for (std::size_t fraction = 0; fraction <= fractionDigits.size(); ++fraction) {
+            forms.push_back(wholeDigits.substr(0, whole) + "." +
+                            fractionDigits.substr(0, fraction));
+        }
+    }
+    const std::vector<std::string> followers = {" ", "\t", "\r", "",   "x",  "/",   "e2",  "E-2",
+                                                "+", "-",  ".",  "\v", "\f", "\0"s, "\xB0"};
+    std::string vectors;
+    for (const std::string& form : forms) {
+        for (const char* sign : {"", "-", "+"}) {
+            for (const std::string& follower : followers) {
+                const std::string number = sign + form + follower;
+                vectors += "v " + number + " " + number + " 1\nvn 1 " + number + "\n";
+            }
+        }
+    }
+    // Exact decimals of float halfway points with up to seven digits on
+    // each side of the point, and their neighbours in the last digit. The
+    // floats of [2^e, 2^(e+1)) lie 2^(e-23) apart, so a halfway point
+    // (2m + 1) * 2^(e-24) has 24 - e decimals: 17 <= e <= 23 here.
+    std::mt19937 random(2028);
+    for (int e = 17; e <= 23; ++e) {
+        const int decimals = 24 - e;
+        std::uint64_t scale = 1;
+        std::uint64_t fives = 1;
+        for (int i = 0; i < decimals; ++i) {
+            scale *= 10;
+            fives *= 5;
+        }
+        for (int i = 0; i < 40; ++i) {
+            const std::uint64_t m = (1u << 23) + random() % (1u << 23);
+            const std::uint64_t halfway = (2 * m + 1) * fives;
+            for (const std::uint64_t n : {halfway - 1, halfway, halfway + 1}) {
+                char text[40];
+                std::snprintf(text, sizeof text, "%llu.%0*llu",
+                              static_cast<unsigned long long>(n / scale), decimals,
+                              static_cast<unsigned long long>(n % scale));
+                vectors += "v " + std::string(text) + " -" + text + " 0\n";
+            }
+        }
+    }
+    // Random short decimals, so that every pair of run lengths is met.
+    for (int i = 0; i < 20000; ++i) {
+        std::string number = random() % 2 ? "-" : "";
+        const std::size_t whole = random() % 8;
+        const std::size_t fraction = random() % 8;
+        for (std::size_t d = 0; d < whole; ++d) {
+            number += static_cast<char>('0' + random() % 10);
+        }
+        if (fraction > 0 || random() % 2) {
+            number += '.';
+        }
+        for (std::size_t d = 0; d < fraction; ++d) {
+            number += static_cast<char>('0' + random() % 10);
+        }
+        vectors += "vn " + number + (i % 3 == 0 ? "\t" : " ") + number + " " + number + "\n";
+    }
+    // Face indices of every length, each corner form as the first corner
+    // and as a later one.
+    std::vector<std::string> plainCorners;
+    std::vector<std::string> texturedCorners;
+    for (std::size_t length = 1; length <= 10; ++length) {
+        const std::string i = fractionDigits.substr(0, length);
+        for (const std::string& corner :
+             {i + "//" + i, i + "/" + i, i + "///" + i, i + "//", i + "// " + i, i + "//-" + i,
+              "-" + i + "//" + i, "00" + i + "//" + i, i + "//" + i + "x", i + "/x/" + i,
+              i + "\t//" + i}) {
+            plainCorners.push_back(corner);
+        }
+        for (const std::string& corner :
+             {i + "/" + i + "/" + i, i + "//" + i, i + "/" + i, i + "/" + i + "//" + i,
+              i + "/ " + i + "/" + i, i + "/-" + i + "/" + i, "-" + i + "/" + i + "/" + i,
+              i + "/" + i + "/"}) {
+            texturedCorners.push_back(corner);
+        }
+    }
+    std::string faces = "vn 0 0 1\n";
+    for (const std::string& corner : plainCorners) {
+        faces += "f " + corner + " " + corner + " " + corner + "\nf 1//1 " + corner + " 2//2\n";
+    }
+    std::string texturedFaces = "vt 0 0\n";
+    for (const std::string& corner : texturedCorners) {
+        texturedFaces +=
+            "f " + corner + " " + corner + " " + corner + "\nf 1/1/1 " + corner + " 2/2/2\n";
+    }
+    std::vector<Case> cases = {{"short numbers", vectors},
+                               {"face indices of every length", faces},
+                               {"textured face indices of every length", texturedFaces}};
+    // Statements at every offset from the ends of the smallest blocks,
+    // their words reading on into lines of digits after their newlines.
+    const std::string statements = "v 1 2 1234567\n1234567\nf 12//12 3456//3456 7//7\n"
+                                   "98765//4321\nvn -0.5 .25 1234567.1234567\n7654321\n";
+    for (std::size_t lead = 0; lead <= 70; ++lead) {
+        cases.push_back({"statements at every offset", "#" + std::string(lead, '#') + "\n" +
+                                                           statements + statements + statements});
     }
     expectIdentical(cases);
 }
