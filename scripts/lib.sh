@@ -34,7 +34,8 @@
 #   PLOVIN_BUILD_PACKAGES  compiler, CMake, OpenGL/GLU/freeglut headers, Mesa
 #                          and xxHash's header (the reader's pass summary)
 #   PLOVIN_X_PACKAGES      virtual display, X input and screenshots
-#   PLOVIN_TEST_PACKAGES   GoogleTest, strace, shellcheck plus the X packages
+#   PLOVIN_TEST_PACKAGES   GoogleTest, strace, shellcheck, another reader's OBJ test
+#                          files (assimp-testmodels), plus the X packages
 #   PLOVIN_CLANG_PACKAGES  clang 14, the second compiler CI builds with
 #   PLOVIN_FUZZ_PACKAGES   clang 14 with its libFuzzer and sanitizer runtimes
 #   PLOVIN_CI_PACKAGES     clang-format 14 plus the clang packages
@@ -51,7 +52,7 @@ PLOVIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 PLOVIN_BUILD_PACKAGES=(cmake make g++ libgl1-mesa-dev libglu1-mesa-dev freeglut3-dev
     libglx-mesa0 libgl1-mesa-dri libx11-dev libxxhash-dev)
 PLOVIN_X_PACKAGES=(xvfb xdotool x11-utils imagemagick)
-PLOVIN_TEST_PACKAGES=(libgtest-dev strace shellcheck "${PLOVIN_X_PACKAGES[@]}")
+PLOVIN_TEST_PACKAGES=(libgtest-dev strace shellcheck assimp-testmodels "${PLOVIN_X_PACKAGES[@]}")
 PLOVIN_CLANG_PACKAGES=(clang-14)
 PLOVIN_FUZZ_PACKAGES=("${PLOVIN_CLANG_PACKAGES[@]}" libclang-rt-14-dev)
 PLOVIN_CI_PACKAGES=(clang-format "${PLOVIN_CLANG_PACKAGES[@]}")

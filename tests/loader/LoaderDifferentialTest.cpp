@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -699,5 +700,34 @@ TEST(LoaderDifferential, KeptFuzzerFindingsAndSeeds) {
         }
     }
 }
+
+#ifdef PLOVIN_PEER_MODELS_DIR
+// The OBJ files another reader keeps for its own tests, odd ones included (a
+// UTF-16 file, a line past the piece length, no last newline, point and line
+// statements, vertex colours, malformed files): read as both readers read them.
+TEST(LoaderDifferential, OtherReadersTestModels) {
+    const std::filesystem::path directory = PLOVIN_PEER_MODELS_DIR;
+    ASSERT_TRUE(std::filesystem::is_directory(directory))
+        << directory << " is missing: install Debian's package assimp-testmodels";
+    ReaderComparison comparison;
+    ReaderComparison inSmallestBlocks(smallestBlocks());
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
+        std::string extension = entry.path().extension().string();
+        for (char& c : extension) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        if (!entry.is_regular_file() || extension != ".obj") {
+            continue;
+        }
+        const std::string content = readFileBytes(entry.path());
+        EXPECT_EQ(comparison.compareBytes(content), "") << entry.path();
+        EXPECT_EQ(inSmallestBlocks.compareBytes(content), "") << entry.path();
+        ++files;
+    }
+    // The package's OBJ folder alone holds over twenty.
+    EXPECT_GE(files, 20) << "too few OBJ files under " << directory;
+}
+#endif
 
 } // namespace
