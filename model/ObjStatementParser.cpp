@@ -101,19 +101,21 @@ template <bool WithTexCoords, typename Scanner>
 template <bool NewlineEnded>
 [[gnu::noinline]] void readVectorFrom(const char* begin, const char* end,
                                       ObjVectorStatement statement, ObjVector& target) {
-    ObjVector vector{};
+    // The numbers go straight into the array. Gathered in a local first, the
+    // three floats were stored one at a time and then copied as 8 + 4 bytes:
+    // a load that spans two stores waits for both to reach the cache.
+    target = ObjVector{};
     ObjNumberScanner<NewlineEnded> scanner(begin + prefixLength(statement), end);
-    Result result = scanner.readFloat(vector.x);
+    Result result = scanner.readFloat(target.x);
     if (result == Result::Matched) {
-        result = scanner.readFloat(vector.y);
+        result = scanner.readFloat(target.y);
     }
     if (result == Result::Matched) {
-        result = scanner.readFloat(vector.z);
+        result = scanner.readFloat(target.z);
     }
     if (result == Result::Unsure) {
-        scanVector(begin, end, statement, vector);
+        scanVector(begin, end, statement, target);
     }
-    target = vector;
 }
 
 template <bool NewlineEnded, bool WithTexCoords>
