@@ -37,5 +37,10 @@ done < <(repository_files)
     exit 1
 }
 # Sourced files are named from the repository root (source=scripts/lib.sh).
-shellcheck --external-sources --severity=style "${shell_files[@]}"
+# Each file takes about a second, mostly for the files it sources, so they
+# are checked a few at a time on every processor; xargs fails if any run
+# fails, and each run prints its own findings.
+printf '%s\0' "${shell_files[@]}" |
+    xargs -0 -n 4 -P "$(getconf _NPROCESSORS_ONLN 2>/dev/null || echo 2)" \
+        shellcheck --external-sources --severity=style
 echo "ok: shellcheck passes all ${#shell_files[@]} shell files"
